@@ -1,0 +1,235 @@
+#include "cli/options.h"
+
+#include "engine/rules.h"
+#include "engine/run.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+template <typename T>
+bool ParseWhole(const std::string& text, T& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+std::string KindName(ItemKind kind) { return kind == ItemKind::Normal ? "normal" : "superior"; }
+
+struct Parser {
+    CliOptions options;
+    bool levelGiven = false;
+    std::string error;
+
+    bool Fail(std::string message) {
+        error = std::move(message);
+        return false;
+    }
+
+    bool WholeInRange(const std::string& name, const std::string& text, std::int64_t low, std::int64_t high,
+                      std::int64_t& value) {
+        if (!ParseWhole(text, value) || value < low || value > high) {
+            return Fail("--" + name + ": '" + text + "' is not a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high));
+        }
+        return true;
+    }
+
+    bool Apply(const std::string& name, const std::string& value) {
+        SimSettings& s = options.settings;
+        std::int64_t number = 0;
+        if (name == "samples") {
+            if (!WholeInRange(name, value, 1, std::numeric_limits<std::int32_t>::max(), number)) return false;
+            s.sampleCount = static_cast<std::int32_t>(number);
+        } else if (name == "level") {
+            if (!WholeInRange(name, value, 1, 200, number)) return false;
+            s.itemLevel = static_cast<std::int32_t>(number);
+            levelGiven = true;
+        } else if (name == "starcatch") {
+            double bonus = 0.0;
+            if (!ParseNumber(value, bonus) || bonus < 0.0 || bonus > 10.0) {
+                return Fail("--starcatch: '" + value + "' is not a number from 0 to 10");
+            }
+            s.starCatchBonus = bonus;
+        } else if (name == "start") {
+            if (!WholeInRange(name, value, 0, 25, number)) return false;
+            s.startStar = static_cast<std::int32_t>(number);
+        } else if (name == "target") {
+            if (!WholeInRange(name, value, 0, 25, number)) return false;
+            s.targetStar = static_cast<std::int32_t>(number);
+        } else if (name == "kind") {
+            if (value == "normal") {
+                s.itemKind = ItemKind::Normal;
+            } else if (value == "superior") {
+                s.itemKind = ItemKind::Superior;
+            } else {
+                return Fail("--kind: '" + value + "' is not one of normal, superior");
+            }
+        } else if (name == "event") {
+            if (value == "none") {
+                s.eventDiscount = 0;
+                s.event100 = false;
+            } else if (value == "sale30") {
+                s.eventDiscount = 30;
+                s.event100 = false;
+            } else if (value == "100") {
+                s.eventDiscount = 0;
+                s.event100 = true;
+            } else {
+                return Fail("--event: '" + value + "' is not one of none, sale30, 100");
+            }
+        } else if (name == "guard") {
+            if (value == "none") {
+                s.firstGuardedStar = 100;
+            } else if (value == "12" || value == "15") {
+                s.firstGuardedStar = std::stoi(value);
+            } else {
+                return Fail("--guard: '" + value + "' is not one of none, 12, 15");
+            }
+        } else if (name == "mvp") {
+            if (value != "0" && value != "3" && value != "5" && value != "10") {
+                return Fail("--mvp: '" + value + "' is not one of 0, 3, 5, 10");
+            }
+            s.mvpDiscount = std::stoi(value);
+        } else if (name == "seed") {
+            std::uint32_t seed = 0;
+            if (!ParseWhole(value, seed)) {
+                return Fail("--seed: '" + value + "' is not a whole number from 0 to 4294967295");
+            }
+            options.seed = seed;
+        }
+        return true;
+    }
+};
+
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"samples", true}, {"level", true}, {"starcatch", true}, {"start", true},     {"target", true},
+    {"kind", true},    {"event", true}, {"guard", true},     {"mvp", true},       {"seed", true},
+    {"pcroom", false}, {"csv", false},  {"cost-table", false}, {"stats", false}, {"quiet", false},
+    {"help", false},   {"version", false},
+};
+
+const OptionSpec* FindOption(const std::string& name) {
+    for (const OptionSpec& spec : kOptions) {
+        if (name == spec.name) return &spec;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string DescribeRefusal(const SimSettings& s) {
+    const std::string item = "a level-" + std::to_string(s.itemLevel) + " " + KindName(s.itemKind) + " item";
+    if (s.targetStar < s.startStar) {
+        return "the target star " + std::to_string(s.targetStar) + " is below the start star " +
+               std::to_string(s.startStar);
+    }
+    if (s.targetStar > s.starLimit) {
+        return "the target star " + std::to_string(s.targetStar) + " is above the star limit " +
+               std::to_string(s.starLimit) + " of " + item;
+    }
+    if (s.sampleCount < 1) return "the sample count must be at least 1";
+    if (s.itemLevel < 1 || s.itemLevel > 200) return "the item level must be from 1 to 200";
+    if (!(s.starCatchBonus >= 0.0 && s.starCatchBonus <= 10.0)) return "the star-catch bonus must be from 0 to 10";
+    if (s.startStar < 0) return "the start star must be at least 0";
+    if (s.startStar > s.starLimit) {
+        return "the start star " + std::to_string(s.startStar) + " is above the star limit " +
+               std::to_string(s.starLimit) + " of " + item;
+    }
+    return ValidateSettings(s) ? std::string() : "the settings are refused";
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+    Parser parser;
+    bool csv = false;
+    bool costTable = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
+            return {std::nullopt, "unexpected argument '" + arg + "' (options start with --; see --help)"};
+        }
+        std::string name = arg.substr(2);
+        std::optional<std::string> value;
+        if (const auto equals = name.find('='); equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const OptionSpec* spec = FindOption(name);
+        if (spec == nullptr) return {std::nullopt, "unknown option '--" + name + "' (see --help)"};
+        if (spec->takesValue) {
+            if (!value) {
+                if (i + 1 >= args.size()) return {std::nullopt, "--" + name + " needs a value"};
+                value = args[++i];
+            }
+            if (!parser.Apply(name, *value)) return {std::nullopt, parser.error};
+            continue;
+        }
+        if (value) return {std::nullopt, "--" + name + " takes no value"};
+        CliOptions& o = parser.options;
+        if (name == "pcroom") o.settings.pcRoomDiscount = 5;
+        if (name == "csv") csv = true;
+        if (name == "cost-table") costTable = true;
+        if (name == "stats") o.stats = true;
+        if (name == "quiet") o.quiet = true;
+        if (name == "help") o.help = true;
+        if (name == "version") o.version = true;
+    }
+
+    CliOptions& o = parser.options;
+    if (o.help || o.version) return {o, {}};
+    if (csv && costTable) return {std::nullopt, "--csv and --cost-table cannot be combined"};
+    o.mode = costTable ? OutputMode::CostTable : csv ? OutputMode::Csv : OutputMode::Results;
+    if (o.stats && o.mode != OutputMode::Results) {
+        return {std::nullopt, "--stats goes with the default output, not with --csv or --cost-table"};
+    }
+    SimSettings& s = o.settings;
+    if (s.itemKind == ItemKind::Superior) {
+        // A superior item is always level 150, as in the window.
+        if (parser.levelGiven && s.itemLevel != 150) {
+            return {std::nullopt, "--level: a superior item is always level 150, not " + std::to_string(s.itemLevel)};
+        }
+        s.itemLevel = 150;
+    }
+    s.starLimit = StarLimit(s.itemLevel, s.itemKind);
+    if (std::string refusal = DescribeRefusal(s); !refusal.empty()) return {std::nullopt, refusal};
+    return {o, {}};
+}
+
+std::string UsageText() {
+    return "Usage: melvora-cli [OPTION]...\n"
+           "Plays enhancement samples from a start star to a target star and prints what they cost.\n"
+           "\n"
+           "  --samples N      samples to play, 1 or more (default 1)\n"
+           "  --level N        item level, 1 to 200 (default 150)\n"
+           "  --starcatch X    star-catch bonus in percentage points, 0 to 10 (default 4.5)\n"
+           "  --start N        start star (default 0)\n"
+           "  --target N       target star, from the start star up to the item's star limit (default 10)\n"
+           "  --kind K         normal or superior; a superior item is level 150 (default normal)\n"
+           "  --event E        none, sale30 (30% cost sale) or 100 (100% at 5, 10, 15) (default none)\n"
+           "  --guard G        destruction guard from star 12 or 15 up to 17, or none (default none)\n"
+           "  --mvp N          MVP discount in percent: 0, 3, 5 or 10 (default 0)\n"
+           "  --pcroom         apply the PC-room discount\n"
+           "  --seed N         generator seed, 0 to 4294967295 (default: the current time in seconds)\n"
+           "  --csv            print one line per sample instead of the results\n"
+           "  --cost-table     print the cost of one attempt at every star instead of running\n"
+           "  --stats          after the results, print the median, 90th and 99th percentile and maximum of the\n"
+           "                   mesos spent, and the share of samples without a destruction\n"
+           "  --quiet          no progress line on standard error\n"
+           "  --help           show this help and exit\n"
+           "  --version        show the version and exit\n"
+           "\n"
+           "Exit status: 0 on success, 2 for bad input, 1 when the samples do not fit in memory.\n";
+}

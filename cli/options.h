@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/settings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class OutputMode { Results, Csv, CostTable };
+
+struct CliOptions {
+    SimSettings settings;  // with the star limit worked out from level and kind
+    std::optional<std::uint32_t> seed;
+    OutputMode mode = OutputMode::Results;
+    bool stats = false;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedOptions {
+    std::optional<CliOptions> options;  // empty when the command line was refused
+    std::string error;                  // one line naming the option and what it allows
+};
+
+// Reads the arguments after the program name. Settings that the run would refuse are refused here, with the check
+// that failed.
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+// Why a run would refuse these settings, in the order the checks are made, or empty when it would not.
+std::string DescribeRefusal(const SimSettings& settings);
+
+std::string UsageText();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/rate_table.h"
+#include "engine/settings.h"
+
+#include <array>
+#include <cstdint>
+
+// Everything about an attempt at one star that depends only on the settings: worked out once per run, so the
+// attempt itself does no cost or rate arithmetic.
+struct StarRules {
+    std::int32_t ordinaryCharge = 0;
+    std::int32_t guaranteedCharge = 0;
+    std::int32_t successRange = 0;  // a roll below this succeeds
+    std::int32_t destroyLimit = 0;  // a roll from successRange up to below this destroys the item
+    bool eventSuccess = false;      // the 100% event makes this attempt a success without a roll
+    bool failureDrops = false;      // a failed attempt loses a star
+};
+
+StarRules MakeStarRules(std::int32_t star, const SimSettings& settings);
+
+// The rules of every star an attempt can start from, in the order of the rate table.
+class AttemptPlan {
+public:
+    explicit AttemptPlan(const SimSettings& settings);
+
+    const StarRules& At(std::int32_t star) const { return rules_[star]; }
+    std::int32_t StarAfterDestruction() const { return starAfterDestruction_; }
+
+private:
+    std::array<StarRules, kStarsPerKind> rules_;
+    std::int32_t starAfterDestruction_;
+};
+
+// One attempt with rules worked out beforehand; the same outcome as TryEnhance with the settings they came from.
+void PlayAttempt(const StarRules& rules, std::int32_t starAfterDestruction, SimState& state, SampleTotals& totals);
+
+// One attempt on the sample at state.sampleIndex; the current star must lie below the star limit.
+void TryEnhance(const SimSettings& settings, SimState& state, SampleTotals& totals);

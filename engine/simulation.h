@@ -1,0 +1,10 @@
+#pragma once
+
+// The simulation engine: rules, attempt and generator, run, statistics.
+#include "engine/attempt.h"
+#include "engine/random.h"
+#include "engine/rate_table.h"
+#include "engine/rules.h"
+#include "engine/run.h"
+#include "engine/settings.h"
+#include "engine/statistics.h"

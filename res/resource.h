@@ -1,0 +1,57 @@
+#pragma once
+
+// Resource numbers of the dialogs, controls, strings, icons and commands.
+namespace res {
+
+inline constexpr int IDD_MAIN = 9;
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDS_ABOUTBOX = 101;
+inline constexpr int IDR_MAINFRAME = 128;
+inline constexpr int IDS_APP_TITLE = 57344;
+inline constexpr int IDM_ABOUTBOX = 16;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDC_STATIC = -1;
+
+inline constexpr int IDC_KIND_NORMAL = 1000;
+inline constexpr int IDC_KIND_SUPERIOR = 1001;
+inline constexpr int IDC_SAMPLES = 1002;
+inline constexpr int IDC_LEVEL = 1003;
+inline constexpr int IDC_STARCATCH = 1004;
+inline constexpr int IDC_START_STAR = 1005;
+inline constexpr int IDC_TARGET_STAR = 1006;
+inline constexpr int IDC_EVENT_SALE30 = 1007;
+inline constexpr int IDC_EVENT_100 = 1008;
+inline constexpr int IDC_EVENT_NONE = 1009;
+inline constexpr int IDC_GUARD_12 = 1010;
+inline constexpr int IDC_GUARD_15 = 1011;
+inline constexpr int IDC_GUARD_NONE = 1012;
+inline constexpr int IDC_START = 1013;
+inline constexpr int IDC_ABOUT = 1014;
+inline constexpr int IDC_PROGRESS = 1015;
+inline constexpr int IDC_GAUGE = 1016;
+inline constexpr int IDC_MVP_DIAMOND = 1017;
+inline constexpr int IDC_MVP_GOLD = 1018;
+inline constexpr int IDC_MVP_SILVER = 1019;
+inline constexpr int IDC_MVP_BRONZE = 1020;
+inline constexpr int IDC_PCROOM_ON = 1021;
+inline constexpr int IDC_PCROOM_OFF = 1022;
+inline constexpr int IDC_MESO_MEAN = 1108;
+inline constexpr int IDC_MESO_STDDEV = 1109;
+inline constexpr int IDC_CHANCE_MEAN = 1110;
+inline constexpr int IDC_FAIL_MEAN = 1111;
+inline constexpr int IDC_DESTROY_MEAN = 1112;
+inline constexpr int IDC_MESO_MEAN_LABEL = 1113;
+inline constexpr int IDC_MESO_STDDEV_LABEL = 1114;
+inline constexpr int IDC_CHANCE_LABEL = 1115;
+inline constexpr int IDC_FAIL_LABEL = 1116;
+inline constexpr int IDC_DESTROY_LABEL = 1117;
+inline constexpr int IDC_EVENT_LABEL = 1118;
+inline constexpr int IDC_GUARD_LABEL = 1119;
+inline constexpr int IDC_MVP_LABEL = 1120;
+inline constexpr int IDC_PCROOM_LABEL = 1121;
+inline constexpr int IDC_LEVEL_HINT = 1122;
+inline constexpr int IDC_COST_TABLE = 1123;
+
+}  // namespace res

@@ -1,0 +1,99 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ParsedOptions Parse(std::vector<std::string> args) { return ParseOptions(args); }
+
+TEST(CliOptions, DefaultsAreTheWindowsStartUpSettings) {
+    const ParsedOptions parsed = Parse({});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const SimSettings& s = parsed.options->settings;
+    EXPECT_EQ(s.sampleCount, 1);
+    EXPECT_EQ(s.itemLevel, 150);
+    EXPECT_EQ(s.starCatchBonus, 4.5);
+    EXPECT_EQ(s.startStar, 0);
+    EXPECT_EQ(s.targetStar, 10);
+    EXPECT_EQ(s.itemKind, ItemKind::Normal);
+    EXPECT_EQ(s.firstGuardedStar, 100);
+    EXPECT_EQ(s.eventDiscount, 0);
+    EXPECT_FALSE(s.event100);
+    EXPECT_EQ(s.mvpDiscount, 0);
+    EXPECT_EQ(s.pcRoomDiscount, 0);
+    EXPECT_EQ(s.starLimit, 25);
+    EXPECT_FALSE(parsed.options->seed);
+    EXPECT_EQ(parsed.options->mode, OutputMode::Results);
+}
+
+TEST(CliOptions, EveryOptionSetsItsField) {
+    const ParsedOptions parsed =
+        Parse({"--samples", "500", "--level=140", "--starcatch", "0.5", "--start", "12", "--target", "17", "--event",
+               "sale30", "--guard", "15", "--mvp", "10", "--pcroom", "--seed", "4294967295", "--quiet", "--stats"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const CliOptions& o = *parsed.options;
+    EXPECT_EQ(o.settings.sampleCount, 500);
+    EXPECT_EQ(o.settings.itemLevel, 140);
+    EXPECT_EQ(o.settings.starCatchBonus, 0.5);
+    EXPECT_EQ(o.settings.startStar, 12);
+    EXPECT_EQ(o.settings.targetStar, 17);
+    EXPECT_EQ(o.settings.eventDiscount, 30);
+    EXPECT_EQ(o.settings.firstGuardedStar, 15);
+    EXPECT_EQ(o.settings.mvpDiscount, 10);
+    EXPECT_EQ(o.settings.pcRoomDiscount, 5);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.stats);
+
+    const ParsedOptions superior = Parse({"--kind", "superior", "--event", "100", "--target", "15"});
+    ASSERT_TRUE(superior.options) << superior.error;
+    EXPECT_EQ(superior.options->settings.itemKind, ItemKind::Superior);
+    EXPECT_EQ(superior.options->settings.itemLevel, 150);
+    EXPECT_EQ(superior.options->settings.starLimit, 15);
+    EXPECT_TRUE(superior.options->settings.event100);
+}
+
+TEST(CliOptions, BadInputNamesTheOptionAndWhatItAllows) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--sample", "3"}, "unknown option '--sample'"},
+        {{"extra"}, "unexpected argument 'extra'"},
+        {{"--samples", "0"}, "--samples: '0' is not a whole number from 1 to 2147483647"},
+        {{"--samples", "2147483648"}, "--samples: '2147483648' is not a whole number from 1 to 2147483647"},
+        {{"--samples", "12x"}, "--samples: '12x' is not a whole number"},
+        {{"--samples", " 3"}, "--samples: ' 3' is not a whole number"},
+        {{"--samples"}, "--samples needs a value"},
+        {{"--level", "201"}, "--level: '201' is not a whole number from 1 to 200"},
+        {{"--starcatch", "10.5"}, "--starcatch: '10.5' is not a number from 0 to 10"},
+        {{"--starcatch", "nan"}, "--starcatch: 'nan' is not a number from 0 to 10"},
+        {{"--start", "-1"}, "--start: '-1' is not a whole number from 0 to 25"},
+        {{"--kind", "rare"}, "--kind: 'rare' is not one of normal, superior"},
+        {{"--event", "50"}, "--event: '50' is not one of none, sale30, 100"},
+        {{"--guard", "13"}, "--guard: '13' is not one of none, 12, 15"},
+        {{"--mvp", "4"}, "--mvp: '4' is not one of 0, 3, 5, 10"},
+        {{"--seed", "-1"}, "--seed: '-1' is not a whole number from 0 to 4294967295"},
+        {{"--pcroom=yes"}, "--pcroom takes no value"},
+        {{"--csv", "--cost-table"}, "--csv and --cost-table cannot be combined"},
+        {{"--csv", "--stats"}, "--stats goes with the default output"},
+        {{"--kind", "superior", "--level", "140"}, "--level: a superior item is always level 150, not 140"},
+        {{"--target", "20"}, ""},  // valid: level 150 allows 25
+        {{"--level", "90"}, "the target star 10 is above the star limit 5 of a level-90 normal item"},
+        {{"--kind", "superior", "--target", "16"}, "the target star 16 is above the star limit 15 of a level-150 superior item"},
+        {{"--start", "12", "--target", "11"}, "the target star 11 is below the start star 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ParsedOptions parsed = ParseOptions(c.args);
+        if (*c.message == '\0') {
+            EXPECT_TRUE(parsed.options) << parsed.error;
+            continue;
+        }
+        EXPECT_FALSE(parsed.options);
+        EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+    }
+}
+
+}  // namespace

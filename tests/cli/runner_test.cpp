@@ -1,0 +1,118 @@
+#include "cli/options.h"
+#include "cli/runner.h"
+#include "engine/random.h"
+#include "engine/rules.h"
+#include "ui/cost_table.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+std::string RunCli(std::vector<std::string> args, int* status = nullptr) {
+    ParsedOptions parsed = ParseOptions(args);
+    EXPECT_TRUE(parsed.options) << parsed.error;
+    std::ostringstream out, err;
+    const int code = RunCommand(*parsed.options, out, err, nullptr);
+    if (status) *status = code;
+    return out.str() + err.str();
+}
+
+// Runs the real executable through the shell and returns its exit status with what it printed.
+std::pair<int, std::string> RunExecutable(const std::string& arguments) {
+    const std::string command = std::string(MELVORA_CLI_PATH) + " " + arguments + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) output.append(buffer.data(), n);
+    const int status = pclose(pipe.release());
+    return {WEXITSTATUS(status), output};
+}
+
+TEST(CliRunner, OneSampleShowsTheWindowsFiveLines) {
+    // Seed 1, no bonus, 0 to 2 stars: rolls 126 and 58500 both succeed for 136000 + 271000 mesos.
+    EXPECT_EQ(RunCli({"--seed", "1", "--starcatch", "0", "--target", "2"}),
+              "11-1. 소비 메소(평균)  : 407,000 메소\n"
+              "11-2. 소비 메소(표준편차)  : 0 메소\n"
+              "11-3. 찬스 타임(평균)  : 0 회\n"
+              "11-4. 실패 횟수(평균)  : 0 회\n"
+              "11-5. 파괴 횟수(평균)  : 0 회\n");
+}
+
+TEST(CliRunner, SeveralSamplesShowStatisticsAndCsvAgrees) {
+    const std::string csv = RunCli({"--seed", "77", "--samples", "4", "--start", "12", "--target", "17", "--csv"});
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "sample,mesos,failures,destructions,chance_times");
+    SampleTotals totals;
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_TRUE(std::getline(lines, line));
+        long long mesos;
+        int number, failures, destructions, chances;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lld,%d,%d,%d", &number, &mesos, &failures, &destructions, &chances),
+                  5);
+        EXPECT_EQ(number, i);
+        totals.mesos.push_back(mesos);
+        totals.failures.push_back(failures);
+        totals.destructions.push_back(destructions);
+        totals.chanceTimes.push_back(chances);
+    }
+    EXPECT_FALSE(std::getline(lines, line));
+    // The same seed without --csv prints the statistics of exactly these samples.
+    EXPECT_EQ(RunCli({"--seed", "77", "--samples", "4", "--start", "12", "--target", "17"}), ResultLines(totals, 4));
+}
+
+TEST(CliRunner, SpreadUsesNearestRank) {
+    SampleTotals totals;
+    for (int i = 1; i <= 10; ++i) {
+        totals.mesos.push_back(i * 1000);
+        totals.failures.push_back(0);
+        totals.destructions.push_back(i <= 3 ? 1 : 0);
+        totals.chanceTimes.push_back(0);
+    }
+    EXPECT_EQ(SpreadLines(totals, 10),
+              "소비 메소(중앙값)  : 5,000 메소\n"
+              "소비 메소(상위 10% 경계)  : 9,000 메소\n"
+              "소비 메소(상위 1% 경계)  : 10,000 메소\n"
+              "소비 메소(최대)  : 10,000 메소\n"
+              "파괴 없이 완료한 표본  : 70.00% (7 / 10)\n");
+}
+
+TEST(CliRunner, CostTableIsTheBoxText) {
+    SimSettings s;
+    s.itemLevel = 150;
+    s.starLimit = 25;
+    s.firstGuardedStar = 12;
+    s.mvpDiscount = 10;
+    EXPECT_EQ(RunCli({"--cost-table", "--guard", "12", "--mvp", "10"}), CostTableText(s));
+}
+
+TEST(CliExecutable, ExitStatusAndMessages) {
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"--seed 1 --starcatch 0 --target 2", 0, "11-1. 소비 메소(평균)  : 407,000 메소\n"},
+        {"--version", 0, "melvora-cli 2.0.0.1 (멜보라 시뮬레이션)"},
+        {"--help", 0, "Usage: melvora-cli"},
+        {"--frobnicate", 2, "melvora-cli: unknown option '--frobnicate'"},
+        {"--level 90", 2, "above the star limit 5 of a level-90 normal item"},
+        {"--samples 2000000000 --quiet", 1, "more than this machine's memory allows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto [status, output] = RunExecutable(c.arguments);
+        EXPECT_EQ(status, c.status);
+        EXPECT_NE(output.find(c.output), std::string::npos) << output;
+    }
+}
+
+}  // namespace

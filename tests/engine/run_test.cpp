@@ -1,0 +1,227 @@
+#include "engine/random.h"
+#include "engine/rules.h"
+#include "engine/run.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records every notification, and the totals as the run reports them.
+class RecordingObserver : public SampleObserver {
+public:
+    struct Attempt {
+        int attemptCount, sampleNumber, currentStar, starLimit;
+    };
+    struct Completion {
+        int attemptCount, targetStar, sampleNumber, currentStar, starLimit;
+    };
+    std::vector<Attempt> attempts;
+    std::vector<Completion> completions;
+    SampleTotals reported;
+    int runCompletions = 0;
+
+    void OnAttemptStarting(std::int32_t a, std::int32_t n, std::int32_t star, std::int32_t limit) override {
+        attempts.push_back({a, n, star, limit});
+    }
+    void OnSampleCompleted(std::int32_t a, std::int32_t target, std::int32_t n, std::int32_t star,
+                           std::int32_t limit) override {
+        completions.push_back({a, target, n, star, limit});
+    }
+    void OnRunCompleted(const SampleTotals& totals) override {
+        reported = totals;
+        ++runCompletions;
+    }
+};
+
+SimSettings Settings(int samples, int start, int target, double bonus = 4.5) {
+    SimSettings s;
+    s.sampleCount = samples;
+    s.itemLevel = 150;
+    s.starCatchBonus = bonus;
+    s.startStar = start;
+    s.targetStar = target;
+    s.starLimit = StarLimit(150, ItemKind::Normal);
+    return s;
+}
+
+TEST(ValidateSettings, EachCheckAtItsBounds) {
+    struct Case {
+        const char* what;
+        void (*change)(SimSettings&);
+        bool valid;
+    };
+    const Case cases[] = {
+        {"defaults", [](SimSettings&) {}, true},
+        {"level 1", [](SimSettings& s) { s.itemLevel = 1; }, true},
+        {"level 200", [](SimSettings& s) { s.itemLevel = 200; }, true},
+        {"level 0", [](SimSettings& s) { s.itemLevel = 0; }, false},
+        {"level 201", [](SimSettings& s) { s.itemLevel = 201; }, false},
+        {"bonus 0", [](SimSettings& s) { s.starCatchBonus = 0.0; }, true},
+        {"bonus 10", [](SimSettings& s) { s.starCatchBonus = 10.0; }, true},
+        {"bonus above 10", [](SimSettings& s) { s.starCatchBonus = 10.000000001; }, false},
+        {"bonus negative", [](SimSettings& s) { s.starCatchBonus = -0.1; }, false},
+        {"bonus NaN", [](SimSettings& s) { s.starCatchBonus = std::numeric_limits<double>::quiet_NaN(); }, false},
+        {"start -1", [](SimSettings& s) { s.startStar = -1; }, false},
+        {"target at limit", [](SimSettings& s) { s.targetStar = 25; }, true},
+        {"target above limit", [](SimSettings& s) { s.targetStar = 26; }, false},
+        {"target below start", [](SimSettings& s) { s.startStar = 11; }, false},
+        {"samples 0", [](SimSettings& s) { s.sampleCount = 0; }, false},
+        {"samples 1", [](SimSettings& s) { s.sampleCount = 1; }, true},
+        {"samples 20000", [](SimSettings& s) { s.sampleCount = 20000; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimSettings s = Settings(1, 0, 10);
+        c.change(s);
+        EXPECT_EQ(ValidateSettings(s), c.valid);
+    }
+}
+
+TEST(RunSimulation, TwoAttemptRunAfterSeedOne) {
+    SeedRandom(1);
+    SimSettings s = Settings(1, 0, 2, 0.0);
+    SimState state;
+    SampleTotals totals;
+    RecordingObserver observer;
+    ASSERT_TRUE(RunSimulation(s, state, totals, observer));
+    ASSERT_EQ(observer.reported.mesos.size(), 1u);
+    EXPECT_EQ(observer.reported.mesos[0], 136000 + 271000);
+    EXPECT_EQ(observer.reported.failures[0], 0);
+    EXPECT_EQ(observer.reported.destructions[0], 0);
+    EXPECT_EQ(observer.reported.chanceTimes[0], 0);
+    ASSERT_EQ(observer.attempts.size(), 2u);
+    EXPECT_EQ(observer.attempts[0].attemptCount, 0);
+    EXPECT_EQ(observer.attempts[0].currentStar, 0);
+    EXPECT_EQ(observer.attempts[1].attemptCount, 1);
+    EXPECT_EQ(observer.attempts[1].currentStar, 1);
+    EXPECT_TRUE(totals.mesos.empty()) << "the totals are emptied after the run";
+    EXPECT_EQ(state.sampleIndex, 1);
+    EXPECT_EQ(state.currentStar, 2);
+}
+
+TEST(RunSimulation, StartEqualToTargetMakesNoAttempt) {
+    SimSettings s = Settings(3, 7, 7);
+    SimState state;
+    SampleTotals totals;
+    RecordingObserver observer;
+    ASSERT_TRUE(RunSimulation(s, state, totals, observer));
+    EXPECT_TRUE(observer.attempts.empty());
+    ASSERT_EQ(observer.completions.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(observer.completions[i].attemptCount, 0);
+        EXPECT_EQ(observer.completions[i].sampleNumber, i + 1);
+        EXPECT_EQ(observer.completions[i].currentStar, 7);
+        EXPECT_EQ(observer.reported.mesos[i], 0);
+    }
+}
+
+TEST(RunSimulation, NotificationsFollowEachSample) {
+    SeedRandom(2024);
+    SimSettings s = Settings(50, 10, 18);
+    SimState state;
+    SampleTotals totals;
+    RecordingObserver observer;
+    ASSERT_TRUE(RunSimulation(s, state, totals, observer));
+    ASSERT_EQ(observer.completions.size(), 50u);
+    EXPECT_EQ(observer.runCompletions, 1);
+
+    // Replay the attempts of each sample: counts run 0, 1, 2... with the sample's number, the first from the start
+    // star, and the completion carries the number of attempts made.
+    std::size_t next = 0;
+    for (int sample = 1; sample <= 50; ++sample) {
+        SCOPED_TRACE(sample);
+        int count = 0;
+        while (next < observer.attempts.size() && observer.attempts[next].sampleNumber == sample) {
+            const auto& a = observer.attempts[next];
+            EXPECT_EQ(a.attemptCount, count);
+            EXPECT_EQ(a.starLimit, 25);
+            if (count == 0) {
+                EXPECT_EQ(a.currentStar, 10);
+            }
+            ++count;
+            ++next;
+        }
+        const auto& c = observer.completions[sample - 1];
+        EXPECT_EQ(c.attemptCount, count);
+        EXPECT_EQ(c.targetStar, 18);
+        EXPECT_EQ(c.currentStar, 18);
+    }
+    EXPECT_EQ(next, observer.attempts.size());
+}
+
+TEST(RunSimulation, EachSampleKeepsItsOwnTotals) {
+    // Playing the same generator sequence sample by sample, with one-sample runs, gives the same per-sample totals.
+    const SimSettings many = Settings(20, 12, 20);
+    SeedRandom(99);
+    SimState state;
+    SampleTotals totals;
+    RecordingObserver observer;
+    ASSERT_TRUE(RunSimulation(many, state, totals, observer));
+
+    SeedRandom(99);
+    const SimSettings one = Settings(1, 12, 20);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        RecordingObserver single;
+        ASSERT_TRUE(RunSimulation(one, state, totals, single));
+        EXPECT_EQ(single.reported.mesos[0], observer.reported.mesos[i]);
+        EXPECT_EQ(single.reported.failures[0], observer.reported.failures[i]);
+        EXPECT_EQ(single.reported.destructions[0], observer.reported.destructions[i]);
+        EXPECT_EQ(single.reported.chanceTimes[0], observer.reported.chanceTimes[i]);
+    }
+}
+
+TEST(RunSimulation, RefusedSettingsPlayNothing) {
+    SimSettings s = Settings(3, 10, 5);
+    SimState state;
+    state.sampleIndex = 7;
+    SampleTotals totals;
+    RecordingObserver observer;
+    EXPECT_FALSE(RunSimulation(s, state, totals, observer));
+    EXPECT_EQ(state.sampleIndex, 0);
+    EXPECT_TRUE(observer.attempts.empty());
+    EXPECT_TRUE(observer.completions.empty());
+    EXPECT_EQ(observer.runCompletions, 0);
+    EXPECT_TRUE(totals.mesos.empty());
+}
+
+TEST(RunSimulation, SampleCountTooLargeForMemoryIsRefusedUpFront) {
+    EXPECT_TRUE(SampleTotalsFit(1000, 1u << 30));
+    EXPECT_FALSE(SampleTotalsFit(100'000'000, 1u << 30));
+    EXPECT_TRUE(SampleTotalsFit(std::numeric_limits<std::int32_t>::max(), 0)) << "unknown memory: left to the allocator";
+
+    // 2^31 - 1 samples need 43 GB; no test machine has twice that.
+    SimSettings s = Settings(std::numeric_limits<std::int32_t>::max(), 0, 10);
+    SimState state;
+    SampleTotals totals;
+    RecordingObserver observer;
+    EXPECT_THROW(RunSimulation(s, state, totals, observer), SampleTotalsTooLarge);
+    EXPECT_TRUE(observer.attempts.empty());
+    EXPECT_EQ(observer.runCompletions, 0);
+    EXPECT_TRUE(totals.mesos.empty());
+}
+
+TEST(RunSimulation, SuperiorRunUsesItsOwnLimitsAndRestartsFromZero) {
+    SeedRandom(5);
+    SimSettings s = Settings(200, 0, 12, 0.0);
+    s.itemKind = ItemKind::Superior;
+    s.starLimit = StarLimit(150, ItemKind::Superior);
+    SimState state;
+    SampleTotals totals;
+    RecordingObserver observer;
+    ASSERT_TRUE(RunSimulation(s, state, totals, observer));
+    long long destructions = 0;
+    for (int d : observer.reported.destructions) destructions += d;
+    EXPECT_GT(destructions, 0);
+    for (const auto& a : observer.attempts) {
+        ASSERT_LT(a.currentStar, 12);
+        ASSERT_EQ(a.starLimit, 15);
+    }
+    for (std::int64_t mesos : observer.reported.mesos) EXPECT_EQ(mesos % 55832200, 0);
+}
+
+}  // namespace
