@@ -27,33 +27,38 @@ AttemptPlan::AttemptPlan(const SimSettings& settings)
     for (std::int32_t star = 0; star < kStarsPerKind; ++star) rules_[star] = MakeStarRules(star, settings);
 }
 
-void PlayAttempt(const StarRules& rules, std::int32_t starAfterDestruction, SimState& state, SampleTotals& totals) {
-    const auto sample = static_cast<std::size_t>(state.sampleIndex);
+SampleCounters CountersOf(SampleTotals& totals, std::int32_t sampleIndex) {
+    const auto i = static_cast<std::size_t>(sampleIndex);
+    return {&totals.mesos[i], &totals.failures[i], &totals.destructions[i], &totals.chanceTimes[i]};
+}
+
+void PlayAttempt(const StarRules& rules, std::int32_t starAfterDestruction, SimState& state,
+                 const SampleCounters& sample) {
     if (state.dropStreak == -2) {
         // Chance time after two drops in a row; it comes before the 100% event, so such an attempt counts as one.
-        ++totals.chanceTimes[sample];
-        totals.mesos[sample] += rules.guaranteedCharge;
+        ++*sample.chanceTimes;
+        *sample.mesos += rules.guaranteedCharge;
         ++state.currentStar;
         state.dropStreak = 0;
         return;
     }
     if (rules.eventSuccess) {
-        totals.mesos[sample] += rules.guaranteedCharge;
+        *sample.mesos += rules.guaranteedCharge;
         ++state.currentStar;
         state.dropStreak = 0;
         return;
     }
-    totals.mesos[sample] += rules.ordinaryCharge;
+    *sample.mesos += rules.ordinaryCharge;
     const std::int32_t roll = DrawRoll();
     if (roll < rules.successRange) {
         ++state.currentStar;
         state.dropStreak = 0;
     } else if (roll < rules.destroyLimit) {
         state.currentStar = starAfterDestruction;
-        ++totals.destructions[sample];
+        ++*sample.destructions;
         state.dropStreak = 0;
     } else {
-        ++totals.failures[sample];
+        ++*sample.failures;
         if (rules.failureDrops) {
             --state.currentStar;
             --state.dropStreak;
@@ -63,5 +68,5 @@ void PlayAttempt(const StarRules& rules, std::int32_t starAfterDestruction, SimS
 
 void TryEnhance(const SimSettings& settings, SimState& state, SampleTotals& totals) {
     PlayAttempt(MakeStarRules(state.currentStar, settings), settings.itemKind == ItemKind::Normal ? 12 : 0, state,
-                totals);
+                CountersOf(totals, state.sampleIndex));
 }

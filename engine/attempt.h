@@ -32,8 +32,19 @@ private:
     std::int32_t starAfterDestruction_;
 };
 
+// The four totals of the sample being played.
+struct SampleCounters {
+    std::int64_t* mesos;
+    std::int32_t* failures;
+    std::int32_t* destructions;
+    std::int32_t* chanceTimes;
+};
+
+SampleCounters CountersOf(SampleTotals& totals, std::int32_t sampleIndex);
+
 // One attempt with rules worked out beforehand; the same outcome as TryEnhance with the settings they came from.
-void PlayAttempt(const StarRules& rules, std::int32_t starAfterDestruction, SimState& state, SampleTotals& totals);
+void PlayAttempt(const StarRules& rules, std::int32_t starAfterDestruction, SimState& state,
+                 const SampleCounters& sample);
 
 // One attempt on the sample at state.sampleIndex; the current star must lie below the star limit.
 void TryEnhance(const SimSettings& settings, SimState& state, SampleTotals& totals);

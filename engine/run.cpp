@@ -56,19 +56,20 @@ bool RunSimulation(const SimSettings& settings, SimState& state, SampleTotals& t
     const std::int32_t afterDestruction = plan.StarAfterDestruction();
 
     for (; state.sampleIndex < settings.sampleCount; ++state.sampleIndex) {
-        const auto sample = static_cast<std::size_t>(state.sampleIndex);
+        // Held as pointers the observer cannot reach, so they need no reloading after each notification.
+        const SampleCounters sample = CountersOf(totals, state.sampleIndex);
         const std::int32_t sampleNumber = state.sampleIndex + 1;
         state.currentStar = settings.startStar;
-        totals.mesos[sample] = 0;
-        totals.failures[sample] = 0;
-        totals.destructions[sample] = 0;
-        totals.chanceTimes[sample] = 0;
+        *sample.mesos = 0;
+        *sample.failures = 0;
+        *sample.destructions = 0;
+        *sample.chanceTimes = 0;
         state.dropStreak = 0;
         std::int32_t attemptCount = 0;
         while (state.currentStar < settings.targetStar) {
             observer.OnAttemptStarting(attemptCount, sampleNumber, state.currentStar, settings.starLimit);
             ++attemptCount;
-            PlayAttempt(plan.At(state.currentStar), afterDestruction, state, totals);
+            PlayAttempt(plan.At(state.currentStar), afterDestruction, state, sample);
         }
         observer.OnSampleCompleted(attemptCount, settings.targetStar, sampleNumber, state.currentStar,
                                    settings.starLimit);

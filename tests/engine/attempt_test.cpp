@@ -230,7 +230,7 @@ TEST(TryEnhance, PlanMatchesAttemptByAttempt) {
                         TryEnhance(s, a.state, a.totals);
                         SeedRandom(static_cast<std::uint32_t>(star * 31 + guard));
                         Sample b(star, streak);
-                        PlayAttempt(plan.At(star), plan.StarAfterDestruction(), b.state, b.totals);
+                        PlayAttempt(plan.At(star), plan.StarAfterDestruction(), b.state, CountersOf(b.totals, 0));
                         ASSERT_EQ(a.state.currentStar, b.state.currentStar);
                         ASSERT_EQ(a.state.dropStreak, b.state.dropStreak);
                         ASSERT_EQ(a.totals.mesos, b.totals.mesos);
