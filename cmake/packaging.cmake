@@ -1,0 +1,43 @@
+# Installs the window, its desktop entry and icons, and describes the Debian package that `cpack -G DEB` builds.
+# Included at the end of the top-level CMakeLists.txt, after every target is defined.
+
+include(GNUInstallDirs)
+
+set(MELVORA_RES_DIR ${CMAKE_CURRENT_LIST_DIR}/../res)
+
+# melvora-cli is installed by the top-level file already.
+if(TARGET melvora)
+  install(TARGETS melvora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(FILES ${MELVORA_RES_DIR}/melvora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 24 32 48)
+  install(FILES ${MELVORA_RES_DIR}/icons/melvora-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME melvora.png)
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME melvora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "멜보라 시뮬 개발팀 <dev@melvora.invalid>")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+# The summary above is the first line of the package's description; this is the long text beneath it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "아이템의 스타를 한 번에 한 개씩 목표까지 올리는 강화를 원하는 만큼의 표본으로 되풀이해, 소비 메소의 평균과 표준편차, 찬스 타임·실패·파괴 횟수의 평균을 알려 줍니다. 창(melvora)과 명령줄 실행기(melvora-cli)가 들어 있습니다.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+
+# The package's Depends come from the libraries the binaries link against; that needs dpkg-shlibdeps (dpkg-dev)
+# and file. Without them the package is still built, only with no Depends line.
+find_program(MELVORA_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(MELVORA_FILE file)
+if(MELVORA_DPKG_SHLIBDEPS AND MELVORA_FILE)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  message(STATUS "dpkg-shlibdeps or file not found: the Debian package will list no dependencies")
+endif()
+
+include(CPack)

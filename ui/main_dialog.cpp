@@ -1,0 +1,227 @@
+#include "ui/main_dialog.h"
+
+#include "res/resource.h"
+#include "res/string_table.h"
+#include "ui/cost_table.h"
+#include "ui/result_texts.h"
+#include "app/about_dialog.h"
+
+#include <array>
+#include <ctime>
+#include <new>
+
+using namespace res;
+using platform::MessageBoxIcon;
+
+struct MainDialogMessageMap {
+    using D = CmelvoraDlg;
+    static constexpr std::array<platform::MessageMapEntry<D>, 20> kEntries = {{
+        platform::OnSysCommandEntry<D>(&D::HandleSysCommand),
+        platform::OnPaintEntry<D>(&D::HandlePaint),
+        platform::OnQueryDragIconEntry<D>(&D::HandleDragIconQuery),
+        platform::OnClickedEntry<D>(IDC_ABOUT, &D::OnBnClickedAbout),
+        platform::OnClickedEntry<D>(IDC_EVENT_SALE30, &D::OnEventSale30),
+        platform::OnClickedEntry<D>(IDC_GUARD_12, &D::OnGuard12),
+        platform::OnClickedEntry<D>(IDC_GUARD_15, &D::OnGuard15),
+        platform::OnClickedEntry<D>(IDC_START, &D::OnBnClickedStart),
+        platform::OnClickedEntry<D>(IDC_GUARD_NONE, &D::OnGuardNone),
+        platform::OnClickedEntry<D>(IDC_EVENT_NONE, &D::OnEventNoneOr100),
+        platform::OnClickedEntry<D>(IDC_KIND_SUPERIOR, &D::OnKindSuperior),
+        platform::OnClickedEntry<D>(IDC_KIND_NORMAL, &D::OnKindNormal),
+        platform::OnClickedEntry<D>(IDC_MVP_DIAMOND, &D::OnMvpDiamond),
+        platform::OnClickedEntry<D>(IDC_MVP_GOLD, &D::OnMvpGold),
+        platform::OnClickedEntry<D>(IDC_MVP_SILVER, &D::OnMvpSilver),
+        platform::OnClickedEntry<D>(IDC_MVP_BRONZE, &D::OnMvpBronze),
+        platform::OnClickedEntry<D>(IDC_PCROOM_ON, &D::OnPcRoomOn),
+        platform::OnClickedEntry<D>(IDC_PCROOM_OFF, &D::OnPcRoomOff),
+        platform::OnClickedEntry<D>(IDC_COST_TABLE, &D::BuildCostTable),
+        platform::OnClickedEntry<D>(IDC_EVENT_100, &D::OnEventNoneOr100),
+    }};
+};
+
+namespace {
+
+// The controls that only mean something for a normal item, in the order the kind switch touches them.
+constexpr std::array kOptionControls = {
+    IDC_LEVEL,       IDC_EVENT_LABEL, IDC_GUARD_LABEL, IDC_MVP_LABEL,  IDC_PCROOM_LABEL, IDC_EVENT_SALE30,
+    IDC_EVENT_100,   IDC_EVENT_NONE,  IDC_GUARD_12,    IDC_GUARD_15,   IDC_GUARD_NONE,   IDC_MVP_DIAMOND,
+    IDC_MVP_GOLD,    IDC_MVP_SILVER,  IDC_MVP_BRONZE,  IDC_PCROOM_ON,  IDC_PCROOM_OFF,
+};
+
+constexpr const char* kLevelHint = "(레벨 제한 범위는 1제~200제)";
+
+}  // namespace
+
+CmelvoraDlg::CmelvoraDlg() : platform::Dialog(IDD_MAIN), icon_(platform::LoadIconResource(IDR_MAINFRAME)) {}
+
+CmelvoraDlg::~CmelvoraDlg() = default;
+
+bool CmelvoraDlg::OnMessage(platform::Message& message) {
+    return platform::DispatchMessage<CmelvoraDlg>(MainDialogMessageMap::kEntries, *this, message);
+}
+
+void CmelvoraDlg::ExchangeSettings(platform::DataExchange& exchange) {
+    exchange.Text(IDC_SAMPLES, settings_.sampleCount);
+    exchange.MinMax(settings_.sampleCount, 1, 10000);
+    exchange.Text(IDC_LEVEL, settings_.itemLevel);
+    exchange.MinMax(settings_.itemLevel, 1, 200);
+    exchange.Text(IDC_STARCATCH, settings_.starCatchBonus);
+    exchange.MinMax(settings_.starCatchBonus, 0.0, 10.0);
+    settings_.starLimit = StarLimit(settings_.itemLevel, settings_.itemKind);
+    exchange.Text(IDC_START_STAR, settings_.startStar);
+    exchange.MinMax(settings_.startStar, 0, settings_.starLimit);
+    exchange.Text(IDC_TARGET_STAR, settings_.targetStar);
+    exchange.MinMax(settings_.targetStar, settings_.startStar, settings_.starLimit);
+}
+
+bool CmelvoraDlg::InitMainDialog() {
+    platform::Dialog::OnInitDialog();
+
+    if (platform::SystemMenu* menu = GetSystemMenu()) {
+        const std::string_view about = LoadResourceString(IDS_ABOUTBOX);
+        if (!about.empty()) {
+            menu->AppendSeparator();
+            menu->AppendItem(IDM_ABOUTBOX, about);
+        }
+    }
+    SetIcon(icon_, true);
+    SetIcon(icon_, false);
+
+    CheckRadioButton(IDC_KIND_NORMAL);
+    CheckRadioButton(IDC_EVENT_NONE);
+    CheckRadioButton(IDC_GUARD_NONE);
+    CheckRadioButton(IDC_MVP_BRONZE);
+    CheckRadioButton(IDC_PCROOM_OFF);
+
+    EnableDlgItem(IDC_MESO_STDDEV, false);
+    EnableDlgItem(IDC_MESO_STDDEV_LABEL, false);
+
+    SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
+    return true;
+}
+
+bool CmelvoraDlg::FilterKeyMessage(const platform::KeyMessage& message) {
+    // Escape would end the dialog; only the close button and the system menu may.
+    return message.message == platform::WM_KEYDOWN && message.virtualKey == platform::VK_ESCAPE;
+}
+
+void CmelvoraDlg::EnableOptionControls(bool enable) {
+    for (int id : kOptionControls) EnableDlgItem(id, enable);
+}
+
+void CmelvoraDlg::OnKindNormal() {
+    settings_.itemKind = ItemKind::Normal;
+    EnableOptionControls(true);
+    SetDlgItemText(IDC_LEVEL_HINT, kLevelHint);
+    ResetDisplay();
+}
+
+void CmelvoraDlg::OnKindSuperior() {
+    settings_.itemKind = ItemKind::Superior;
+    settings_.itemLevel = 150;
+    EnableOptionControls(false);
+    SetDlgItemText(IDC_LEVEL_HINT, "");
+    ResetDisplay();
+    UpdateData(false);
+}
+
+void CmelvoraDlg::ResetDisplay() {
+    settings_.starLimit = StarLimit(settings_.itemLevel, settings_.itemKind);
+    state_.currentStar = 0;
+    SetDlgItemText(IDC_PROGRESS, kIdleProgressText);
+    SetDlgItemText(IDC_MESO_MEAN, kZeroAmountText);
+    SetDlgItemText(IDC_MESO_STDDEV, kZeroAmountText);
+    SetDlgItemText(IDC_CHANCE_MEAN, kZeroCountText);
+    SetDlgItemText(IDC_FAIL_MEAN, kZeroCountText);
+    SetDlgItemText(IDC_DESTROY_MEAN, kZeroCountText);
+    BuildStarGauge(0, settings_.starLimit);
+}
+
+void CmelvoraDlg::BuildStarGauge(std::int32_t currentStar, std::int32_t starLimit) {
+    SetDlgItemText(IDC_GAUGE, StarGaugeText(currentStar, starLimit));
+}
+
+bool CmelvoraDlg::Event100Selected() const { return IsDlgButtonChecked(IDC_EVENT_100) == 1; }
+
+void CmelvoraDlg::OnBnClickedStart() {
+    UpdateData(true);  // a rejected field has shown its message; the run's own check decides what happens next
+    ResetDisplay();
+    if (settings_.sampleCount > 1) {
+        EnableDlgItem(IDC_MESO_STDDEV, true);
+        EnableDlgItem(IDC_MESO_STDDEV_LABEL, true);
+    } else if (settings_.sampleCount == 1) {
+        SetDlgItemText(IDC_MESO_STDDEV, kZeroAmountText);
+        EnableDlgItem(IDC_MESO_STDDEV, false);
+        EnableDlgItem(IDC_MESO_STDDEV_LABEL, false);
+    }
+    settings_.event100 = Event100Selected();
+    try {
+        RunSimulation(settings_, state_, totals_, *this);
+    } catch (const std::bad_alloc&) {
+        // Refused before anything was played: the display stays reset.
+        ReportOutOfMemory();
+    }
+}
+
+void CmelvoraDlg::OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t currentStar,
+                                    std::int32_t starLimit) {
+    SetDlgItemText(IDC_PROGRESS, AttemptProgressText(attemptCount, sampleNumber));
+    BuildStarGauge(currentStar, starLimit);
+}
+
+void CmelvoraDlg::OnSampleCompleted(std::int32_t attemptCount, std::int32_t targetStar, std::int32_t sampleNumber,
+                                    std::int32_t currentStar, std::int32_t starLimit) {
+    SetDlgItemText(IDC_PROGRESS, SampleCompletedText(attemptCount, targetStar, sampleNumber));
+    BuildStarGauge(currentStar, starLimit);
+}
+
+void CmelvoraDlg::OnRunCompleted(const SampleTotals& totals) {
+    ShowMessageBox(kRunCompletedNotice, MessageBoxIcon::Information);
+    ShowResults(totals);
+}
+
+void CmelvoraDlg::ShowResults(const SampleTotals& totals) {
+    const ResultTexts texts = MakeResultTexts(totals, settings_.sampleCount);
+    SetDlgItemText(IDC_MESO_MEAN, texts.mesoMean);
+    // A single sample has no deviation; its control keeps the zero the start command wrote.
+    if (settings_.sampleCount != 1) SetDlgItemText(IDC_MESO_STDDEV, texts.mesoStdDev);
+    SetDlgItemText(IDC_CHANCE_MEAN, texts.chanceMean);
+    SetDlgItemText(IDC_FAIL_MEAN, texts.failMean);
+    SetDlgItemText(IDC_DESTROY_MEAN, texts.destroyMean);
+}
+
+void CmelvoraDlg::BuildCostTable() {
+    UpdateData(true);  // as for a run, a rejected field does not stop the command
+    if (!ValidateSettings(settings_)) return;
+    SimSettings settings = settings_;
+    settings.event100 = Event100Selected();
+    ShowMessageBox(CostTableText(settings), MessageBoxIcon::Information);
+}
+
+void CmelvoraDlg::HandleSysCommand(unsigned command, std::intptr_t param) {
+    if ((command & 0xFFF0) == static_cast<unsigned>(IDM_ABOUTBOX)) {
+        CAboutDlg about;
+        about.DoModal();
+        return;
+    }
+    DefaultSysCommand(command, param);
+}
+
+void CmelvoraDlg::OnBnClickedAbout() {
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CmelvoraDlg::HandlePaint() {
+    if (!IsIconic()) {
+        DefaultPaint();
+        return;
+    }
+    platform::PaintContext dc(*this);
+    dc.EraseIconBackground();
+    const int x = (dc.ClientWidth() - platform::SystemIconWidth() + 1) / 2;
+    const int y = (dc.ClientHeight() - platform::SystemIconHeight() + 1) / 2;
+    dc.DrawIcon(x, y, icon_);
+}
+
+platform::Icon CmelvoraDlg::HandleDragIconQuery() { return icon_; }

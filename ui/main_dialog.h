@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/simulation.h"
+#include "ui/platform/data_exchange.h"
+#include "ui/platform/dialog.h"
+#include "ui/platform/message_map.h"
+#include "ui/platform/system_menu.h"
+
+#include <string>
+
+// The simulator's one working window: the goal of an enhancement, the two commands, the progress of a run and its
+// results. It owns the settings, the attempt state and, during a run, the per-sample totals.
+class CmelvoraDlg : public platform::Dialog, public SampleObserver {
+public:
+    CmelvoraDlg();
+    ~CmelvoraDlg() override;
+
+    const SimSettings& Settings() const { return settings_; }
+    const SimState& State() const { return state_; }
+
+    // Writes the gauge of filled and empty stars into IDC_GAUGE.
+    void BuildStarGauge(std::int32_t currentStar, std::int32_t starLimit);
+    // Zeros in the result controls, the idle progress line and an empty gauge for the current level and kind.
+    void ResetDisplay();
+
+    void OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t currentStar,
+                           std::int32_t starLimit) override;
+    void OnSampleCompleted(std::int32_t attemptCount, std::int32_t targetStar, std::int32_t sampleNumber,
+                           std::int32_t currentStar, std::int32_t starLimit) override;
+    void OnRunCompleted(const SampleTotals& totals) override;
+
+protected:
+    bool OnInitDialog() override { return InitMainDialog(); }
+    void DoDataExchange(platform::DataExchange& exchange) override { ExchangeSettings(exchange); }
+    bool PreTranslateMessage(const platform::KeyMessage& message) override { return FilterKeyMessage(message); }
+    // Enter and every other way to the OK command neither check nor close anything.
+    void OnOK() override {}
+    bool OnMessage(platform::Message& message) override;
+
+private:
+    bool InitMainDialog();
+    void ExchangeSettings(platform::DataExchange& exchange);
+    bool FilterKeyMessage(const platform::KeyMessage& message);
+
+    void HandleSysCommand(unsigned command, std::intptr_t param);
+    void HandlePaint();
+    platform::Icon HandleDragIconQuery();
+    void OnBnClickedAbout();
+    void OnBnClickedStart();
+    void BuildCostTable();
+    void ShowResults(const SampleTotals& totals);
+
+    void OnEventSale30() { settings_.eventDiscount = 30; }
+    void OnEventNoneOr100() { settings_.eventDiscount = 0; }
+    void OnGuard12() { settings_.firstGuardedStar = 12; }
+    void OnGuard15() { settings_.firstGuardedStar = 15; }
+    void OnGuardNone() { settings_.firstGuardedStar = 100; }
+    void OnMvpDiamond() { settings_.mvpDiscount = 10; }
+    void OnMvpGold() { settings_.mvpDiscount = 5; }
+    void OnMvpSilver() { settings_.mvpDiscount = 3; }
+    void OnMvpBronze() { settings_.mvpDiscount = 0; }
+    void OnPcRoomOn() { settings_.pcRoomDiscount = 5; }
+    void OnPcRoomOff() { settings_.pcRoomDiscount = 0; }
+    void OnKindSuperior();
+    void OnKindNormal();
+    void EnableOptionControls(bool enable);
+
+    // The 100% event has no member of its own: it is whatever its radio button shows.
+    bool Event100Selected() const;
+
+    friend struct MainDialogMessageMap;
+
+    platform::Icon icon_;
+    SimSettings settings_;
+    SampleTotals totals_;
+    SimState state_;
+
+    // Reused during a run so that the progress line is built without allocating.
+    std::string progressText_;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/platform/icon.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Dialog;
+
+// The application object: owns the Qt application for the program's life and runs the start-up that a derived
+// class defines. Exactly one exists.
+class Application {
+public:
+    // With no name the application takes its name from the application-title string resource.
+    explicit Application(std::string_view name = {});
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Starts the platform, then the derived start-up; returns the program's exit status.
+    int Run(int argc, char** argv);
+
+    void SetMainWindow(Dialog* dialog) { mainWindow_ = dialog; }
+    Dialog* MainWindow() const { return mainWindow_; }
+
+protected:
+    // The program's start-up. Returning false ends the program when it returns, with no event loop of its own.
+    virtual bool StartApplication() = 0;
+
+    // The base start-up: application name, style and icon.
+    bool InitBase();
+    // The organisation under which the platform would keep settings; the program itself keeps none.
+    void SetRegistryKey(std::string_view key);
+    void SetApplicationIcon(const Icon& icon);
+
+private:
+    std::string name_;
+    Dialog* mainWindow_ = nullptr;
+};
+
+}  // namespace platform

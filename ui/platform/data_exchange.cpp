@@ -1,0 +1,55 @@
+#include "ui/platform/data_exchange.h"
+
+#include "ui/platform/dialog.h"
+#include "ui/platform/number_text.h"
+
+#include <string>
+
+namespace platform {
+namespace {
+
+std::string RangeMessage(const std::string& low, const std::string& high, const char* kind) {
+    return low + "에서 " + high + " 사이의 " + kind + "를 입력하십시오.";
+}
+
+}  // namespace
+
+void DataExchange::Text(int controlId, std::int32_t& value) {
+    lastControl_ = controlId;
+    if (!saving_) {
+        dialog_.SetDlgItemText(controlId, FormatWholeNumber(value));
+        return;
+    }
+    const std::optional<std::int32_t> parsed = ParseWholeNumber(dialog_.GetDlgItemText(controlId));
+    if (!parsed) Fail("정수를 입력하십시오.");
+    value = *parsed;
+}
+
+void DataExchange::Text(int controlId, double& value) {
+    lastControl_ = controlId;
+    if (!saving_) {
+        dialog_.SetDlgItemText(controlId, FormatDecimalNumber(value));
+        return;
+    }
+    const std::optional<double> parsed = ParseDecimalNumber(dialog_.GetDlgItemText(controlId));
+    if (!parsed) Fail("숫자를 입력하십시오.");
+    value = *parsed;
+}
+
+void DataExchange::MinMax(std::int32_t value, std::int32_t low, std::int32_t high) {
+    if (!saving_ || (value >= low && value <= high)) return;
+    Fail(RangeMessage(FormatWholeNumber(low), FormatWholeNumber(high), "정수").c_str());
+}
+
+void DataExchange::MinMax(double value, double low, double high) {
+    if (!saving_ || (value >= low && value <= high)) return;
+    Fail(RangeMessage(FormatDecimalNumber(low), FormatDecimalNumber(high), "숫자").c_str());
+}
+
+void DataExchange::Fail(const char* message) {
+    dialog_.ShowMessageBox(message, MessageBoxIcon::Exclamation);
+    dialog_.FocusAndSelect(lastControl_);
+    throw Failure{};
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class Dialog;
+
+// Copies members to edit fields or back. In the saving direction each field is parsed and then range-checked; the
+// first failure shows its message, puts the focus into that field, selects its text and stops the exchange.
+class DataExchange {
+public:
+    DataExchange(Dialog& dialog, bool saving) : dialog_(dialog), saving_(saving) {}
+
+    bool Saving() const { return saving_; }
+
+    // A whole number or a decimal number in an edit field. Saving leaves the member as it was when the text is not
+    // a number.
+    void Text(int controlId, std::int32_t& value);
+    void Text(int controlId, double& value);
+
+    // Range checks of the value just exchanged, bounds included; they only act while saving.
+    void MinMax(std::int32_t value, std::int32_t low, std::int32_t high);
+    void MinMax(double value, double low, double high);
+
+    // Thrown to stop the exchange after a failure has been reported.
+    struct Failure {};
+
+private:
+    [[noreturn]] void Fail(const char* message);
+
+    Dialog& dialog_;
+    bool saving_;
+    int lastControl_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "ui/platform/icon.h"
+#include "ui/platform/message.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace platform {
+
+class DataExchange;
+class DialogWindow;
+class SystemMenu;
+
+enum class MessageBoxIcon { Information, Exclamation };
+
+// Result of a modal dialog.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+// A dialog built from one of the templates in res/: its window, controls, data exchange, message boxes and system
+// menu. Dialog classes derive from it and speak in control numbers and texts; none of them touches a widget.
+class Dialog {
+public:
+    explicit Dialog(int templateId);
+    virtual ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    // Builds the window, initialises it and runs it modally; returns the result that ended it.
+    int DoModal();
+    // Builds the window, initialises it and shows it without waiting, as tests and embedders need.
+    void Create();
+    void EndDialog(int result);
+
+    void SetDlgItemText(int controlId, std::string_view text);
+    // The control's latest text, also while a handler is still running and the screen lags behind.
+    std::string GetDlgItemText(int controlId) const;
+    void EnableDlgItem(int controlId, bool enable);
+    bool IsDlgItemEnabled(int controlId) const;
+    // Checks a radio button; the others of its group lose their check.
+    void CheckRadioButton(int controlId);
+    // Exactly 1 for a checked button, else 0.
+    int IsDlgButtonChecked(int controlId) const;
+
+    // A modal box with one OK button, captioned with the application title; returns when it is closed.
+    void ShowMessageBox(std::string_view text, MessageBoxIcon icon);
+
+    // The platform's report of an allocation that could not be made.
+    void ReportOutOfMemory();
+
+    // Runs the data exchange: from the controls into the members (saving, with checks) or the other way.
+    bool UpdateData(bool saveAndValidate);
+
+    // The window's system menu, or nullptr before the window exists.
+    SystemMenu* GetSystemMenu();
+    void SetIcon(const Icon& icon, bool bigIcon);
+    bool IsIconic() const;
+    // What the message map answers for the drag icon of the minimised window.
+    Icon QueryDragIcon();
+
+    // The window, for the application shell and for tests; nullptr before Create or DoModal.
+    QWidget* Window() const;
+
+protected:
+    // Called once the controls exist; the base loads the members into the controls. Returning true puts the focus
+    // on the first control with a tab stop.
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(DataExchange& exchange);
+    // Sees every key message before the dialog does; true swallows it.
+    virtual bool PreTranslateMessage(const KeyMessage& message);
+    // The OK command (the Enter key): the base saves the data and ends the dialog when that succeeds.
+    virtual void OnOK();
+    // The cancel command (Escape, the close button): the base ends the dialog with IDCANCEL.
+    virtual void OnCancel();
+    // The dialog's message map; false when it has no entry for the message.
+    virtual bool OnMessage(Message& message);
+
+    // What the window does for a system command or a paint that the message map passes on.
+    void DefaultSysCommand(unsigned command, std::intptr_t param);
+    void DefaultPaint();
+
+private:
+    friend class DataExchange;
+    friend class DialogWindow;
+    friend class PaintContext;
+
+    void BuildWindow();
+    void Dispatch(Message& message);
+    void DispatchCommand(int controlId);
+    bool HandleKey(const KeyMessage& message, bool pushButtonHasFocus);
+    void FocusAndSelect(int controlId);
+
+    int templateId_;
+    std::unique_ptr<DialogWindow> window_;
+};
+
+// Draws into the dialog's window while it paints.
+class PaintContext {
+public:
+    explicit PaintContext(Dialog& dialog);
+    ~PaintContext();
+    PaintContext(const PaintContext&) = delete;
+    PaintContext& operator=(const PaintContext&) = delete;
+
+    // Clears the area behind an icon, as a minimised window does before drawing it.
+    void EraseIconBackground();
+    void DrawIcon(int x, int y, const Icon& icon);
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The system's icon size in pixels.
+int SystemIconWidth();
+int SystemIconHeight();
+
+}  // namespace platform

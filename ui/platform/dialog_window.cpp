@@ -1,0 +1,308 @@
+#include "ui/platform/dialog_window.h"
+
+#include "res/resource.h"
+#include "ui/platform/dialog_font.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QProxyStyle>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace platform {
+namespace {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int VirtualKeyOf(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        default:
+            break;
+    }
+    if ((event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9) || (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)) {
+        return event.key();  // the same codes as the virtual keys of digits and letters
+    }
+    return 0;
+}
+
+constexpr auto kPaintInterval = std::chrono::milliseconds(33);
+
+// The classic radio button sets its caption close to the circle; the layouts are drawn for that spacing.
+class RadioStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_RadioButtonLabelSpacing) return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
+DialogWindow::DialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate)
+    : QDialog(nullptr), owner_(owner), systemMenuApi_(nullptr) {
+    Build(dialogTemplate);
+}
+
+DialogWindow::~DialogWindow() = default;
+
+int DialogWindow::PixelsX(int dialogUnits) const {
+    return static_cast<int>(std::lround(dialogUnits * baseUnitX_ / 4.0));
+}
+
+int DialogWindow::PixelsY(int dialogUnits) const {
+    return static_cast<int>(std::lround(dialogUnits * baseUnitY_ / 8.0));
+}
+
+void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
+    setObjectName(ToQString(dialogTemplate.name));
+    setWindowTitle(ToQString(dialogTemplate.caption));
+    const QFont font = DialogFont(ToQString(dialogTemplate.fontFace), dialogTemplate.fontPointSize);
+    setFont(font);
+    const DialogBaseUnits units = BaseUnitsOf(font);
+    baseUnitX_ = units.x;
+    baseUnitY_ = units.y;
+
+    // A fixed frame with a caption, system menu and close button; the main window also minimises and, having no
+    // owner, gets its own task-bar entry.
+    Qt::WindowFlags flags = (dialogTemplate.appWindow ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (dialogTemplate.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
+    setSizeGripEnabled(false);
+    setFixedSize(PixelsX(dialogTemplate.width), PixelsY(dialogTemplate.height));
+
+    controls_.resize(dialogTemplate.controls.size());
+    QButtonGroup* group = nullptr;
+    QWidget* previousTabStop = nullptr;
+    int maxId = 0;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        Control& control = controls_[i];
+        control.spec = &dialogTemplate.controls[i];
+        maxId = std::max(maxId, control.spec->id);
+        QWidget* widget = MakeControl(control, group);
+        control.widget = widget;
+        widget->setObjectName(control.spec->name.empty() ? QStringLiteral("static%1").arg(i + 1)
+                                                         : ToQString(control.spec->name));
+        int width = PixelsX(control.spec->width);
+        // Captions in this font run a little wider than the layout allows; a radio button keeps its whole caption.
+        if (control.spec->kind == res::ControlKind::Radio) width = std::max(width, widget->sizeHint().width());
+        widget->setGeometry(PixelsX(control.spec->x), PixelsY(control.spec->y), width, PixelsY(control.spec->height));
+        widget->installEventFilter(this);
+        if (control.spec->styles & res::kTabStop) {
+            if (previousTabStop != nullptr) setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        }
+    }
+    indexById_.assign(static_cast<std::size_t>(maxId) + 1, -1);
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i].spec->id >= 0) indexById_[static_cast<std::size_t>(controls_[i].spec->id)] = static_cast<int>(i);
+    }
+    installEventFilter(this);
+
+    systemMenu_ = new QMenu(this);
+    systemMenu_->setObjectName(QStringLiteral("systemMenu"));
+    systemMenuApi_ = SystemMenu(systemMenu_);
+    if (dialogTemplate.minimizeBox) systemMenuApi_.AppendItem(SC_MINIMIZE, "최소화(&N)");
+    systemMenuApi_.AppendItem(SC_CLOSE, "닫기(&C)\tAlt+F4");
+    connect(systemMenu_, &QMenu::triggered, this, [this](QAction* action) {
+        Message message(MessageKind::SysCommand);
+        message.command = action->data().toUInt();
+        owner_.Dispatch(message);
+    });
+}
+
+QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup) {
+    const res::ControlTemplate& spec = *control.spec;
+    const QString caption = ToQString(spec.caption);
+    control.text = std::string(spec.caption);
+    switch (spec.kind) {
+        case res::ControlKind::Edit: {
+            auto* edit = new QLineEdit(this);
+            edit->setFrame(true);
+            edit->setFocusPolicy(Qt::StrongFocus);
+            control.edit = edit;
+            control.text.clear();
+            return edit;
+        }
+        case res::ControlKind::PushButton:
+        case res::ControlKind::DefaultPushButton: {
+            auto* button = new QPushButton(caption, this);
+            // Enter is the dialog's to handle, not Qt's default-button logic.
+            button->setAutoDefault(false);
+            button->setDefault(spec.kind == res::ControlKind::DefaultPushButton);
+            button->setFocusPolicy(spec.styles & res::kTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            control.button = button;
+            const int id = spec.id;
+            connect(button, &QPushButton::clicked, this, [this, id] { owner_.DispatchCommand(id); });
+            return button;
+        }
+        case res::ControlKind::Radio: {
+            auto* radio = new QRadioButton(caption, this);
+            if (radioStyle_ == nullptr) {
+                radioStyle_ = new RadioStyle();
+                radioStyle_->setParent(this);
+            }
+            radio->setStyle(radioStyle_);
+            // Radio buttons without a tab stop are reached with the mouse; the group mark starts a new group.
+            radio->setFocusPolicy(spec.styles & res::kTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            if ((spec.styles & res::kGroup) || currentGroup == nullptr) {
+                currentGroup = new QButtonGroup(this);
+                currentGroup->setExclusive(true);
+            }
+            currentGroup->addButton(radio);
+            control.button = radio;
+            const int id = spec.id;
+            connect(radio, &QRadioButton::clicked, this, [this, id] { owner_.DispatchCommand(id); });
+            return radio;
+        }
+        case res::ControlKind::Static: {
+            auto* label = new QLabel(caption, this);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment((spec.styles & res::kCentered ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+            label->setFocusPolicy(Qt::NoFocus);
+            control.label = label;
+            if (spec.styles & res::kGroup) currentGroup = nullptr;
+            return label;
+        }
+        case res::ControlKind::Icon: {
+            auto* label = new QLabel(this);
+            const Icon icon = LoadIconResource(caption.toInt());
+            if (!icon.IsNull()) label->setPixmap(icon.Get()->pixmap(SystemIconWidth(), SystemIconHeight()));
+            label->setFocusPolicy(Qt::NoFocus);
+            control.text.clear();
+            return label;
+        }
+    }
+    return new QWidget(this);
+}
+
+DialogWindow::Control* DialogWindow::Find(int controlId) {
+    if (controlId < 0 || static_cast<std::size_t>(controlId) >= indexById_.size()) return nullptr;
+    const int index = indexById_[static_cast<std::size_t>(controlId)];
+    return index < 0 ? nullptr : &controls_[static_cast<std::size_t>(index)];
+}
+
+const DialogWindow::Control* DialogWindow::Find(int controlId) const {
+    return const_cast<DialogWindow*>(this)->Find(controlId);
+}
+
+DialogWindow::Control* DialogWindow::FirstTabStop() {
+    for (Control& control : controls_) {
+        if ((control.spec->styles & res::kTabStop) && control.widget->isEnabled()) return &control;
+    }
+    return nullptr;
+}
+
+void DialogWindow::SetText(Control& control, std::string_view text) {
+    if (control.edit != nullptr) {
+        control.edit->setText(ToQString(text));
+        return;
+    }
+    control.text.assign(text);
+    if (handlerDepth_ == 0) {
+        PushText(control);
+        return;
+    }
+    control.dirty = true;
+    anyDirty_ = true;
+    // Reading the clock costs more than setting a text, so it is read once every 256 texts.
+    if ((++writesSinceClockCheck_ & 0xFF) == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPaint_ >= kPaintInterval) {
+            lastPaint_ = now;
+            FlushTexts(true);
+        }
+    }
+}
+
+std::string DialogWindow::Text(const Control& control) const {
+    if (control.edit != nullptr) return control.edit->text().toStdString();
+    return control.text;
+}
+
+void DialogWindow::PushText(Control& control) {
+    control.dirty = false;
+    const QString text = ToQString(control.text);
+    if (control.label != nullptr) {
+        control.label->setText(text);
+    } else if (control.button != nullptr) {
+        control.button->setText(text);
+    }
+}
+
+void DialogWindow::FlushTexts(bool paintNow) {
+    if (!anyDirty_) return;
+    anyDirty_ = false;
+    for (Control& control : controls_) {
+        if (!control.dirty) continue;
+        PushText(control);
+        // A synchronous paint of just this control; no event is processed.
+        if (paintNow) control.widget->repaint();
+    }
+}
+
+void DialogWindow::OpenSystemMenu(const QPoint& globalPos) { systemMenu_->exec(globalPos); }
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || detached) return QDialog::eventFilter(watched, event);
+    // An unhandled key travels up to the parent as the same event; the dialog sees it once.
+    if (event == lastKeyEvent_) return false;
+    lastKeyEvent_ = event;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::AltModifier)) {
+        OpenSystemMenu(mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+    const bool pushButtonHasFocus = qobject_cast<QPushButton*>(focusWidget()) != nullptr;
+    return owner_.HandleKey(KeyMessage{WM_KEYDOWN, VirtualKeyOf(*key)}, pushButtonHasFocus);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape and Enter were the dialog's to handle (eventFilter); QDialog's own handling of them is skipped.
+    QWidget::keyPressEvent(event);
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    // The close button is the system menu's close command, which the dialog may handle or pass on.
+    event->ignore();
+    if (detached) return;
+    Message message(MessageKind::SysCommand);
+    message.command = SC_CLOSE;
+    owner_.Dispatch(message);
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click on the background (a label counts) opens the system menu; buttons and edits are not background.
+    QWidget* child = childAt(event->pos());
+    if (qobject_cast<QAbstractButton*>(child) != nullptr || qobject_cast<QLineEdit*>(child) != nullptr) return;
+    OpenSystemMenu(event->globalPos());
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event) {
+    if (detached) return QDialog::paintEvent(event);
+    QPainter painter(this);
+    activePainter_ = &painter;
+    Message message(MessageKind::Paint);
+    owner_.Dispatch(message);
+    activePainter_ = nullptr;
+}
+
+}  // namespace platform

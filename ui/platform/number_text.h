@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// How the data exchange reads and writes numbers in edit fields. Blanks around the number are allowed; anything
+// else that is not a whole 32-bit number, or a finite decimal number, is refused. Independent of the C locale.
+namespace platform {
+
+std::optional<std::int32_t> ParseWholeNumber(std::string_view text);
+std::optional<double> ParseDecimalNumber(std::string_view text);
+
+// Plain decimal, as "%d" writes it.
+std::string FormatWholeNumber(std::int32_t value);
+// The shortest general form with up to 15 significant digits, as "%.15g" writes it with a point: 4.5, 10, 1e-05.
+std::string FormatDecimalNumber(double value);
+
+}  // namespace platform
