@@ -15,8 +15,10 @@ Application::Application(std::string_view name) : name_(name) {}
 Application::~Application() = default;
 
 int Application::Run(int argc, char** argv) {
-    QApplication application(argc, argv);
-    return StartApplication() ? application.exec() : 0;
+    // An embedding program (or a test) may already have created the Qt application.
+    std::unique_ptr<QApplication> owned;
+    if (QCoreApplication::instance() == nullptr) owned = std::make_unique<QApplication>(argc, argv);
+    return StartApplication() ? QApplication::exec() : 0;
 }
 
 bool Application::InitBase() {

@@ -102,6 +102,10 @@ std::optional<double> ParseDecimalNumber(std::string_view text) {
 std::string FormatWholeNumber(std::int32_t value) { return std::to_string(value); }
 
 std::string FormatDecimalNumber(double value) {
+    // Fifteen digits round the largest doubles up to 1.79769313486232e+308, past the largest finite one, and that
+    // text would not read back: they keep the largest fifteen-digit text that does.
+    constexpr double kLargestReadable = 1.79769313486231e308;
+    if (std::isfinite(value) && std::fabs(value) > kLargestReadable) value = std::copysign(kLargestReadable, value);
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     return std::string(buffer, result.ptr);

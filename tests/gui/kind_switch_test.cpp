@@ -1,0 +1,52 @@
+#include "main_dialog_fixture.h"
+#include "ui/result_texts.h"
+
+namespace {
+
+const char* const kOptionControls[] = {
+    "IDC_LEVEL",       "IDC_EVENT_LABEL", "IDC_GUARD_LABEL", "IDC_MVP_LABEL",  "IDC_PCROOM_LABEL", "IDC_EVENT_SALE30",
+    "IDC_EVENT_100",   "IDC_EVENT_NONE",  "IDC_GUARD_12",    "IDC_GUARD_15",   "IDC_GUARD_NONE",   "IDC_MVP_DIAMOND",
+    "IDC_MVP_GOLD",    "IDC_MVP_SILVER",  "IDC_MVP_BRONZE",  "IDC_PCROOM_ON",  "IDC_PCROOM_OFF",
+};
+
+TEST_F(MainDialogTest, SuperiorForcesLevel150AndDisablesTheOptions) {
+    Type("IDC_LEVEL", "120");
+    Type("IDC_SAMPLES", "55");  // typed, never exchanged: the switch writes the members back
+    Click("IDC_KIND_SUPERIOR");
+    EXPECT_EQ(dialog->Settings().itemKind, ItemKind::Superior);
+    EXPECT_EQ(dialog->Settings().itemLevel, 150);
+    EXPECT_EQ(dialog->Settings().starLimit, 15);
+    EXPECT_EQ(Text("IDC_LEVEL"), QStringLiteral("150"));
+    EXPECT_EQ(Text("IDC_SAMPLES"), QStringLiteral("1"));
+    for (const char* name : kOptionControls) EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_EQ(Text("IDC_LEVEL_HINT"), QString());
+    EXPECT_EQ(Text("IDC_GAUGE"), Utf8(StarGaugeText(0, 15)));
+    EXPECT_EQ(Text("IDC_PROGRESS"), QStringLiteral("강화 0회, 표본 0번째"));
+}
+
+TEST_F(MainDialogTest, NormalAgainRestoresTheOptionsWithTheirChecksAndMembers) {
+    Click("IDC_MVP_GOLD");
+    Click("IDC_GUARD_12");
+    Type("IDC_LEVEL", "120");
+    Click("IDC_KIND_SUPERIOR");
+    Click("IDC_KIND_NORMAL");
+    EXPECT_EQ(dialog->Settings().itemKind, ItemKind::Normal);
+    for (const char* name : kOptionControls) EXPECT_TRUE(Enabled(name)) << name;
+    EXPECT_EQ(Text("IDC_LEVEL"), QStringLiteral("150"));
+    EXPECT_EQ(Text("IDC_LEVEL_HINT"), QStringLiteral("(레벨 제한 범위는 1제~200제)"));
+    EXPECT_TRUE(Checked("IDC_MVP_GOLD"));
+    EXPECT_TRUE(Checked("IDC_GUARD_12"));
+    EXPECT_EQ(dialog->Settings().mvpDiscount, 5);
+    EXPECT_EQ(dialog->Settings().firstGuardedStar, 12);
+    EXPECT_EQ(Text("IDC_GAUGE"), Utf8(StarGaugeText(0, 25)));
+}
+
+TEST_F(MainDialogTest, NormalKindResetsWithTheExchangedLevelNotTheTypedOne) {
+    Type("IDC_LEVEL", "100");  // not exchanged yet
+    Click("IDC_KIND_NORMAL");
+    EXPECT_EQ(dialog->Settings().starLimit, 25);
+    EXPECT_EQ(Text("IDC_GAUGE"), Utf8(StarGaugeText(0, 25)));
+    EXPECT_EQ(Text("IDC_LEVEL"), QStringLiteral("100"));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "main_dialog_fixture.h"
+#include "ui/result_texts.h"
+
+namespace {
+
+// Plays the same settings and seed through the engine alone, for the figures the window must show.
+struct Replay : SampleObserver {
+    SampleTotals totals;
+    std::string lastProgress;
+    void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    void OnSampleCompleted(std::int32_t attempts, std::int32_t target, std::int32_t sample, std::int32_t,
+                           std::int32_t) override {
+        lastProgress = SampleCompletedText(attempts, target, sample);
+    }
+    void OnRunCompleted(const SampleTotals& t) override { totals = t; }
+};
+
+Replay ReplayRun(SimSettings settings, std::uint32_t seed) {
+    SeedRandom(seed);
+    Replay replay;
+    SimState state;
+    SampleTotals totals;
+    RunSimulation(settings, state, totals, replay);
+    return replay;
+}
+
+class RunCommandTest : public MainDialogTest {
+protected:
+    // Starts a run with the fields as typed; the generator is seeded so the figures can be replayed.
+    void Start(std::uint32_t seed) {
+        SeedRandom(seed);
+        Click("IDC_START");
+    }
+
+    void ExpectResults(const ResultTexts& expected) {
+        EXPECT_EQ(Text("IDC_MESO_MEAN"), Utf8(expected.mesoMean));
+        EXPECT_EQ(Text("IDC_MESO_STDDEV"), Utf8(expected.mesoStdDev));
+        EXPECT_EQ(Text("IDC_CHANCE_MEAN"), Utf8(expected.chanceMean));
+        EXPECT_EQ(Text("IDC_FAIL_MEAN"), Utf8(expected.failMean));
+        EXPECT_EQ(Text("IDC_DESTROY_MEAN"), Utf8(expected.destroyMean));
+    }
+};
+
+TEST_F(RunCommandTest, OneSampleShowsItsOwnFiguresAfterTheNotice) {
+    Type("IDC_START_STAR", "10");
+    Type("IDC_TARGET_STAR", "12");
+    ModalRecorder recorder;
+    QStringList resultsWhileOpen;
+    recorder.whileOpen = [&](QWidget*) { resultsWhileOpen << Text("IDC_MESO_MEAN") << Text("IDC_FAIL_MEAN"); };
+    Start(31337);
+
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("입력한 조건의 강화를 완료하였습니다."));
+    EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Information);
+    EXPECT_EQ(recorder.shown[0].title, QStringLiteral("멜보라 시뮬"));
+    EXPECT_EQ(resultsWhileOpen, (QStringList{QStringLiteral("0 메소"), QStringLiteral("0 회")}))
+        << "the results appear only once the notice is closed";
+
+    const Replay replay = ReplayRun(dialog->Settings(), 31337);
+    const ResultTexts expected = MakeResultTexts(replay.totals, 1);
+    ExpectResults(expected);
+    EXPECT_EQ(expected.failMean.find('.'), std::string::npos) << "a single sample's counts are whole numbers";
+    EXPECT_EQ(Text("IDC_MESO_STDDEV"), QStringLiteral("0 메소"));
+    EXPECT_FALSE(Enabled("IDC_MESO_STDDEV"));
+    EXPECT_FALSE(Enabled("IDC_MESO_STDDEV_LABEL"));
+    EXPECT_EQ(Text("IDC_PROGRESS"), Utf8(replay.lastProgress));
+    EXPECT_TRUE(Text("IDC_PROGRESS").endsWith(QStringLiteral("12성까지 강화완료, 표본 1번째 완료")));
+    EXPECT_EQ(Text("IDC_GAUGE"), Utf8(StarGaugeText(12, 25)));
+}
+
+TEST_F(RunCommandTest, SeveralSamplesShowStatisticsWithSixDecimals) {
+    Type("IDC_SAMPLES", "40");
+    Type("IDC_START_STAR", "12");
+    Type("IDC_TARGET_STAR", "17");
+    Click("IDC_GUARD_12");
+    ModalRecorder recorder;
+    Start(2024);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_TRUE(Enabled("IDC_MESO_STDDEV"));
+    EXPECT_TRUE(Enabled("IDC_MESO_STDDEV_LABEL"));
+    SimSettings settings = dialog->Settings();
+    const Replay replay = ReplayRun(settings, 2024);
+    ExpectResults(MakeResultTexts(replay.totals, 40));
+    EXPECT_TRUE(Text("IDC_CHANCE_MEAN").contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d{6} 회$"))));
+    EXPECT_EQ(Text("IDC_PROGRESS"), Utf8(replay.lastProgress));
+}
+
+TEST_F(RunCommandTest, StartEqualToTargetPlaysNoAttempt) {
+    Type("IDC_SAMPLES", "3");
+    Type("IDC_START_STAR", "10");
+    ModalRecorder recorder;
+    Start(1);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(Text("IDC_PROGRESS"), QStringLiteral("강화 0회, 10성까지 강화완료, 표본 3번째 완료"));
+    ExpectResults({"0 메소", "0 메소", "0.000000 회", "0.000000 회", "0.000000 회"});
+}
+
+TEST_F(RunCommandTest, RefusedSettingsResetTheDisplayAndShowNothing) {
+    Type("IDC_SAMPLES", "4");
+    {
+        ModalRecorder recorder;
+        Start(5);  // a run that leaves figures behind
+        ASSERT_EQ(recorder.shown.size(), 1u);
+    }
+    ASSERT_NE(Text("IDC_MESO_MEAN"), QStringLiteral("0 메소"));
+    // The exchange rejects the target with its message; the check then refuses the settings silently.
+    Type("IDC_SAMPLES", "1");
+    Type("IDC_START_STAR", "12");
+    Type("IDC_TARGET_STAR", "11");
+    ModalRecorder recorder;
+    Start(6);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
+    ExpectResults({"0 메소", "0 메소", "0 회", "0 회", "0 회"});
+    EXPECT_EQ(Text("IDC_PROGRESS"), QStringLiteral("강화 0회, 표본 0번째"));
+    EXPECT_EQ(Text("IDC_GAUGE"), Utf8(StarGaugeText(0, 25)));
+    EXPECT_FALSE(Enabled("IDC_MESO_STDDEV")) << "one sample disables the deviation";
+}
+
+TEST_F(RunCommandTest, ZeroSamplesKeepsTheDeviationControlsAndPlaysNothing) {
+    Type("IDC_SAMPLES", "2");
+    {
+        ModalRecorder recorder;
+        Start(7);
+    }
+    ASSERT_TRUE(Enabled("IDC_MESO_STDDEV"));
+    Type("IDC_SAMPLES", "0");
+    ModalRecorder recorder;
+    Start(8);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("1에서 10000 사이의 정수를 입력하십시오."));
+    EXPECT_TRUE(Enabled("IDC_MESO_STDDEV"));
+    EXPECT_TRUE(Enabled("IDC_MESO_STDDEV_LABEL"));
+    ExpectResults({"0 메소", "0 메소", "0 회", "0 회", "0 회"});
+}
+
+TEST_F(RunCommandTest, DeviationControlsFollowTheSampleCountRunByRun) {
+    const struct {
+        const char* samples;
+        bool enabled;
+    } runs[] = {{"3", true}, {"1", false}, {"2", true}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.samples);
+        Type("IDC_SAMPLES", run.samples);
+        ModalRecorder recorder;
+        Start(11);
+        EXPECT_EQ(Enabled("IDC_MESO_STDDEV"), run.enabled);
+        EXPECT_EQ(Enabled("IDC_MESO_STDDEV_LABEL"), run.enabled);
+        if (!run.enabled) {
+            EXPECT_EQ(Text("IDC_MESO_STDDEV"), QStringLiteral("0 메소"));
+        }
+    }
+}
+
+TEST_F(RunCommandTest, CountAboveTheFieldsRangeStillPlaysWithTheEarlierSettings) {
+    Type("IDC_SAMPLES", "20000");
+    Type("IDC_TARGET_STAR", "5");  // not reached by the stopped exchange
+    ModalRecorder recorder;
+    Start(12);
+    ASSERT_EQ(recorder.shown.size(), 2u);
+    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("1에서 10000 사이의 정수를 입력하십시오."));
+    EXPECT_EQ(recorder.shown[1].text, QStringLiteral("입력한 조건의 강화를 완료하였습니다."));
+    EXPECT_TRUE(Text("IDC_PROGRESS").endsWith(QStringLiteral("10성까지 강화완료, 표본 20000번째 완료")));
+}
+
+TEST_F(RunCommandTest, CountTooLargeForMemoryIsReportedAndNothingPlays) {
+    Type("IDC_SAMPLES", "2000000000");
+    ModalRecorder recorder;
+    Start(13);
+    ASSERT_EQ(recorder.shown.size(), 2u);
+    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("1에서 10000 사이의 정수를 입력하십시오."));
+    EXPECT_EQ(recorder.shown[1].text, QStringLiteral("메모리가 부족합니다."));
+    EXPECT_EQ(recorder.shown[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(Text("IDC_PROGRESS"), QStringLiteral("강화 0회, 표본 0번째"));
+    ExpectResults({"0 메소", "0 메소", "0 회", "0 회", "0 회"});
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(RunCommandTest, ProgressTextsOfTheObserver) {
+    dialog->OnAttemptStarting(0, 1, 10, 25);
+    EXPECT_EQ(Text("IDC_PROGRESS"), QStringLiteral("강화 0회, 표본 1번째"));
+    EXPECT_EQ(Text("IDC_GAUGE"), Utf8(StarGaugeText(10, 25)));
+    dialog->OnSampleCompleted(17, 12, 3, 12, 15);
+    EXPECT_EQ(Text("IDC_PROGRESS"), QStringLiteral("강화 17회, 12성까지 강화완료, 표본 3번째 완료"));
+    EXPECT_EQ(Text("IDC_GAUGE"), Utf8(StarGaugeText(12, 15)));
+}
+
+TEST_F(RunCommandTest, SuperiorRunChargesTheFlatSuperiorCost) {
+    Click("IDC_KIND_SUPERIOR");
+    Type("IDC_TARGET_STAR", "3");
+    ModalRecorder recorder;
+    Start(99);
+    const Replay replay = ReplayRun(dialog->Settings(), 99);
+    ASSERT_EQ(replay.totals.mesos.size(), 1u);
+    EXPECT_EQ(replay.totals.mesos[0] % 55832200, 0);
+    EXPECT_EQ(Text("IDC_MESO_MEAN"), Utf8(AmountText(static_cast<std::uint64_t>(replay.totals.mesos[0]))));
+}
+
+}  // namespace
