@@ -138,7 +138,15 @@ void CmelvoraDlg::ResetDisplay() {
 }
 
 void CmelvoraDlg::BuildStarGauge(std::int32_t currentStar, std::int32_t starLimit) {
-    SetDlgItemText(IDC_GAUGE, StarGaugeText(currentStar, starLimit));
+    gauge_.currentStar = currentStar;
+    gauge_.starLimit = starLimit;
+    SetDlgItemText(IDC_GAUGE, gauge_);
+}
+
+void CmelvoraDlg::StarGauge::WriteText(std::string& text) const { text = StarGaugeText(currentStar, starLimit); }
+
+void CmelvoraDlg::AttemptProgress::WriteText(std::string& text) const {
+    text = AttemptProgressText(attemptCount, sampleNumber);
 }
 
 bool CmelvoraDlg::Event100Selected() const { return IsDlgButtonChecked(IDC_EVENT_100) == 1; }
@@ -165,7 +173,9 @@ void CmelvoraDlg::OnBnClickedStart() {
 
 void CmelvoraDlg::OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t currentStar,
                                     std::int32_t starLimit) {
-    SetDlgItemText(IDC_PROGRESS, AttemptProgressText(attemptCount, sampleNumber));
+    progress_.attemptCount = attemptCount;
+    progress_.sampleNumber = sampleNumber;
+    SetDlgItemText(IDC_PROGRESS, progress_);
     BuildStarGauge(currentStar, starLimit);
 }
 

@@ -75,6 +75,18 @@ private:
     SampleTotals totals_;
     SimState state_;
 
-    // Reused during a run so that the progress line is built without allocating.
-    std::string progressText_;
+    // The progress line and the gauge change before every attempt of a run; they are written out only when
+    // something reads or paints them.
+    struct AttemptProgress : platform::TextSource {
+        std::int32_t attemptCount = 0;
+        std::int32_t sampleNumber = 0;
+        void WriteText(std::string& text) const override;
+    };
+    struct StarGauge : platform::TextSource {
+        std::int32_t currentStar = 0;
+        std::int32_t starLimit = 0;
+        void WriteText(std::string& text) const override;
+    };
+    AttemptProgress progress_;
+    StarGauge gauge_;
 };

@@ -54,6 +54,12 @@ void Dialog::SetDlgItemText(int controlId, std::string_view text) {
     if (DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr) window_->SetText(*control, text);
 }
 
+void Dialog::SetDlgItemText(int controlId, const TextSource& source) {
+    if (DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr) {
+        window_->SetText(*control, source);
+    }
+}
+
 std::string Dialog::GetDlgItemText(int controlId) const {
     const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr;
     return control ? window_->Text(*control) : std::string();

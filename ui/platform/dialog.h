@@ -16,6 +16,13 @@ class DataExchange;
 class DialogWindow;
 class SystemMenu;
 
+// A control text that is written out on demand.
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    virtual void WriteText(std::string& text) const = 0;
+};
+
 enum class MessageBoxIcon { Information, Exclamation };
 
 // Result of a modal dialog.
@@ -38,6 +45,10 @@ public:
     void EndDialog(int result);
 
     void SetDlgItemText(int controlId, std::string_view text);
+    // Makes the control's text whatever the source writes. The source is asked only when the text is read or
+    // painted, so a text that changes very often costs nothing in between; the caller keeps the source alive and
+    // calls this again whenever what it would write changes.
+    void SetDlgItemText(int controlId, const TextSource& source);
     // The control's latest text, also while a handler is still running and the screen lags behind.
     std::string GetDlgItemText(int controlId) const;
     void EnableDlgItem(int controlId, bool enable);

@@ -216,7 +216,29 @@ void DialogWindow::SetText(Control& control, std::string_view text) {
         control.edit->setText(ToQString(text));
         return;
     }
+    control.source = nullptr;
     control.text.assign(text);
+    TextChanged(control);
+}
+
+void DialogWindow::SetText(Control& control, const TextSource& source) {
+    if (control.edit != nullptr) {
+        std::string text;
+        source.WriteText(text);
+        SetText(control, text);
+        return;
+    }
+    control.source = &source;
+    TextChanged(control);
+}
+
+void DialogWindow::Materialize(const Control& control) {
+    if (control.source == nullptr) return;
+    control.source->WriteText(control.text);
+    control.source = nullptr;
+}
+
+void DialogWindow::TextChanged(Control& control) {
     if (handlerDepth_ == 0) {
         PushText(control);
         return;
@@ -235,11 +257,13 @@ void DialogWindow::SetText(Control& control, std::string_view text) {
 
 std::string DialogWindow::Text(const Control& control) const {
     if (control.edit != nullptr) return control.edit->text().toStdString();
+    Materialize(control);
     return control.text;
 }
 
 void DialogWindow::PushText(Control& control) {
     control.dirty = false;
+    Materialize(control);
     const QString text = ToQString(control.text);
     if (control.label != nullptr) {
         control.label->setText(text);

@@ -32,7 +32,9 @@ public:
         QLineEdit* edit = nullptr;
         QAbstractButton* button = nullptr;
         QLabel* label = nullptr;
-        std::string text;  // the latest text of a label or button; edits keep theirs in the widget
+        // The latest text of a label or button, or the source that writes it; edits keep theirs in the widget.
+        mutable std::string text;
+        mutable const TextSource* source = nullptr;
         bool dirty = false;
     };
 
@@ -41,6 +43,7 @@ public:
     Control* FirstTabStop();
 
     void SetText(Control& control, std::string_view text);
+    void SetText(Control& control, const TextSource& source);
     std::string Text(const Control& control) const;
     // Puts every text set since the last flush into its widget; paintNow repaints them at once.
     void FlushTexts(bool paintNow);
@@ -80,6 +83,10 @@ private:
     int PixelsX(int dialogUnits) const;
     int PixelsY(int dialogUnits) const;
     void PushText(Control& control);
+    // Writes out a text that was given as a source.
+    static void Materialize(const Control& control);
+    // A label's text has changed: shows it now outside a handler, else marks it for the next paint.
+    void TextChanged(Control& control);
 
     Dialog& owner_;
     std::vector<Control> controls_;
