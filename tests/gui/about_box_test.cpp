@@ -1,7 +1,12 @@
+#include "app/about_dialog.h"
 #include "main_dialog_fixture.h"
 #include "ui/platform/system_menu.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -58,6 +63,35 @@ TEST_F(MainDialogTest, MinimisedWindowPaintsItsIconCentred) {
     const QColor background = window->palette().window().color();
     EXPECT_NE(middle, background) << "the icon is drawn at the centre";
     EXPECT_EQ(image.pixelColor(5, 5), background) << "and nothing else";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AboutDialog, ModalResultIsTheCommandThatEndedIt) {
+    struct Case {
+        const char* how;
+        std::function<void(QWidget*)> end;
+        int result;
+    };
+    const Case cases[] = {
+        {"확인", [](QWidget* box) { box->findChild<QAbstractButton*>(QStringLiteral("IDOK"))->click(); }, platform::IDOK},
+        {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, platform::IDOK},
+        {"Escape", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, platform::IDCANCEL},
+        {"close button", [](QWidget* box) { box->close(); }, platform::IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        CAboutDlg about;
+        QTimer ender;
+        ender.setInterval(2);
+        QObject::connect(&ender, &QTimer::timeout, [&] {
+            if (about.Window() != nullptr && about.Window()->isVisible()) c.end(about.Window());
+        });
+        ender.start();
+        EXPECT_EQ(about.DoModal(), c.result);
+    }
 }
 
 }  // namespace

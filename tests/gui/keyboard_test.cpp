@@ -1,6 +1,11 @@
 #include "main_dialog_fixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -44,6 +49,53 @@ TEST_F(MainDialogTest, SystemMenuCloseEndsTheDialog) {
         if (action->data().toUInt() == platform::SC_CLOSE) action->trigger();
     }
     EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Notes which popup menu opens while `action` runs, and closes it.
+QString PopupOpenedBy(const std::function<void()>& action) {
+    QString opened;
+    QTimer closer;
+    closer.setInterval(2);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened = popup->objectName();
+            popup->close();
+        }
+    });
+    closer.start();
+    action();
+    return opened;
+}
+
+TEST_F(MainDialogTest, SystemMenuOpensFromTheBackgroundAndAltSpace) {
+    EXPECT_EQ(PopupOpenedBy([&] {
+                  const QPoint at = Find<QWidget>("IDC_PROGRESS")->geometry().center();
+                  QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+                  QApplication::sendEvent(window, &event);
+              }),
+              QStringLiteral("systemMenu"));
+    EXPECT_EQ(PopupOpenedBy([&] { QTest::keyClick(Find<QWidget>("IDC_SAMPLES"), Qt::Key_Space, Qt::AltModifier); }),
+              QStringLiteral("systemMenu"));
+    // A right click on a button is not a click on the background.
+    EXPECT_EQ(PopupOpenedBy([&] {
+                  const QPoint at = Find<QWidget>("IDC_START")->geometry().center();
+                  QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+                  QApplication::sendEvent(window, &event);
+              }),
+              QString());
+}
+
+TEST_F(MainDialogTest, SystemMenuMinimises) {
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("systemMenu"));
+    for (QAction* action : menu->actions()) {
+        if (action->data().toUInt() == platform::SC_MINIMIZE) action->trigger();
+    }
+    EXPECT_TRUE(dialog->IsIconic());
+    EXPECT_TRUE(window->isVisible());
 }
 
 }  // namespace

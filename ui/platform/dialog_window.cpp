@@ -115,8 +115,6 @@ void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         if (controls_[i].spec->id >= 0) indexById_[static_cast<std::size_t>(controls_[i].spec->id)] = static_cast<int>(i);
     }
-    installEventFilter(this);
-
     systemMenu_ = new QMenu(this);
     systemMenu_->setObjectName(QStringLiteral("systemMenu"));
     systemMenuApi_ = SystemMenu(systemMenu_);
@@ -286,22 +284,27 @@ void DialogWindow::FlushTexts(bool paintNow) {
 void DialogWindow::OpenSystemMenu(const QPoint& globalPos) { systemMenu_->exec(globalPos); }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || detached) return QDialog::eventFilter(watched, event);
-    // An unhandled key travels up to the parent as the same event; the dialog sees it once.
-    if (event == lastKeyEvent_) return false;
-    lastKeyEvent_ = event;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::AltModifier)) {
+    // The dialog sees a key before the control that has the focus; a key the control then leaves alone reaches the
+    // window's own keyPressEvent.
+    if (event->type() != QEvent::KeyPress || detached || watched != focusWidget()) {
+        return QDialog::eventFilter(watched, event);
+    }
+    return HandleKey(*static_cast<QKeyEvent*>(event));
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    // QDialog's own handling of Escape and Enter is replaced by the dialog's.
+    if (!detached && HandleKey(*event)) return;
+    QWidget::keyPressEvent(event);
+}
+
+bool DialogWindow::HandleKey(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Space && (key.modifiers() & Qt::AltModifier)) {
         OpenSystemMenu(mapToGlobal(QPoint(0, 0)));
         return true;
     }
     const bool pushButtonHasFocus = qobject_cast<QPushButton*>(focusWidget()) != nullptr;
-    return owner_.HandleKey(KeyMessage{WM_KEYDOWN, VirtualKeyOf(*key)}, pushButtonHasFocus);
-}
-
-void DialogWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape and Enter were the dialog's to handle (eventFilter); QDialog's own handling of them is skipped.
-    QWidget::keyPressEvent(event);
+    return owner_.HandleKey(KeyMessage{WM_KEYDOWN, VirtualKeyOf(key)}, pushButtonHasFocus);
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event) {

@@ -83,6 +83,7 @@ private:
     int PixelsX(int dialogUnits) const;
     int PixelsY(int dialogUnits) const;
     void PushText(Control& control);
+    bool HandleKey(const QKeyEvent& key);
     // Writes out a text that was given as a source.
     static void Materialize(const Control& control);
     // A label's text has changed: shows it now outside a handler, else marks it for the next paint.
@@ -97,7 +98,6 @@ private:
     int baseUnitY_ = 0;
     QPainter* activePainter_ = nullptr;
     QStyle* radioStyle_ = nullptr;
-    const QEvent* lastKeyEvent_ = nullptr;
 
     int handlerDepth_ = 0;
     unsigned writesSinceClockCheck_ = 0;
