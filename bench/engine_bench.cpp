@@ -6,7 +6,7 @@
 namespace {
 
 class NullObserver : public SampleObserver {
-public:
+   public:
     void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
     void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
     void OnRunCompleted(const SampleTotals&) override {}
@@ -14,7 +14,7 @@ public:
 
 // Counts attempts without doing anything else, so a run's attempt count is known for the rate.
 class CountingObserver : public NullObserver {
-public:
+   public:
     void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++attempts; }
     std::int64_t attempts = 0;
 };
@@ -82,8 +82,12 @@ void MinimalLoop(benchmark::State& bench) {
     bench.SetItemsProcessed(bench.iterations() * kAttempts);
 }
 
-void Normal0To22(benchmark::State& bench) { Run(bench, Settings(0, 22, 100)); }
-void Guarded12To17(benchmark::State& bench) { Run(bench, Settings(12, 17, 12)); }
+void Normal0To22(benchmark::State& bench) {
+    Run(bench, Settings(0, 22, 100));
+}
+void Guarded12To17(benchmark::State& bench) {
+    Run(bench, Settings(12, 17, 12));
+}
 
 BENCHMARK(MinimalLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(Normal0To22)->Unit(benchmark::kMillisecond);

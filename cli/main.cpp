@@ -2,9 +2,9 @@
 #include "cli/runner.h"
 #include "res/version.h"
 
+#include <unistd.h>
 #include <ctime>
 #include <iostream>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

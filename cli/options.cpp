@@ -22,7 +22,9 @@ bool ParseNumber(const std::string& text, double& value) {
     return !text.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
-std::string KindName(ItemKind kind) { return kind == ItemKind::Normal ? "normal" : "superior"; }
+std::string KindName(ItemKind kind) {
+    return kind == ItemKind::Normal ? "normal" : "superior";
+}
 
 struct Parser {
     CliOptions options;
@@ -116,10 +118,9 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"samples", true}, {"level", true}, {"starcatch", true}, {"start", true},     {"target", true},
-    {"kind", true},    {"event", true}, {"guard", true},     {"mvp", true},       {"seed", true},
-    {"pcroom", false}, {"csv", false},  {"cost-table", false}, {"stats", false}, {"quiet", false},
-    {"help", false},   {"version", false},
+    {"samples", true},     {"level", true},  {"starcatch", true}, {"start", true}, {"target", true},   {"kind", true},
+    {"event", true},       {"guard", true},  {"mvp", true},       {"seed", true},  {"pcroom", false},  {"csv", false},
+    {"cost-table", false}, {"stats", false}, {"quiet", false},    {"help", false}, {"version", false},
 };
 
 const OptionSpec* FindOption(const std::string& name) {

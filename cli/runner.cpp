@@ -21,7 +21,7 @@ std::string LabelOf(int controlId) {
 
 // Prints the run's output when it completes and, on a terminal, a progress line at most ten times a second.
 class CliObserver : public SampleObserver {
-public:
+   public:
     CliObserver(const CliOptions& options, std::ostream& out, std::ostream* progress)
         : options_(options), out_(out), progress_(progress), started_(Clock::now()), lastShown_(started_) {}
 
@@ -31,8 +31,7 @@ public:
         if (progress_ != nullptr && (attempts_ & 0xFFFF) == 0) ShowProgress(sampleNumber - 1);
     }
 
-    void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t sampleNumber, std::int32_t,
-                           std::int32_t) override {
+    void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t sampleNumber, std::int32_t, std::int32_t) override {
         if (progress_ != nullptr && (sampleNumber & 0x3FF) == 0) ShowProgress(sampleNumber);
     }
 
@@ -47,7 +46,7 @@ public:
         if (options_.stats) out_ << SpreadLines(totals, n);
     }
 
-private:
+   private:
     using Clock = std::chrono::steady_clock;
 
     void ShowProgress(std::int32_t samplesDone) {
@@ -86,8 +85,8 @@ private:
 
 std::string ResultLines(const SampleTotals& totals, std::int32_t sampleCount) {
     const ResultTexts texts = MakeResultTexts(totals, sampleCount);
-    return LabelOf(res::IDC_MESO_MEAN_LABEL) + " " + texts.mesoMean + "\n" + LabelOf(res::IDC_MESO_STDDEV_LABEL) +
-           " " + texts.mesoStdDev + "\n" + LabelOf(res::IDC_CHANCE_LABEL) + " " + texts.chanceMean + "\n" +
+    return LabelOf(res::IDC_MESO_MEAN_LABEL) + " " + texts.mesoMean + "\n" + LabelOf(res::IDC_MESO_STDDEV_LABEL) + " " +
+           texts.mesoStdDev + "\n" + LabelOf(res::IDC_CHANCE_LABEL) + " " + texts.chanceMean + "\n" +
            LabelOf(res::IDC_FAIL_LABEL) + " " + texts.failMean + "\n" + LabelOf(res::IDC_DESTROY_LABEL) + " " +
            texts.destroyMean + "\n";
 }
@@ -104,8 +103,9 @@ std::string SpreadLines(const SampleTotals& totals, std::int32_t sampleCount) {
     const auto intact = static_cast<std::uint64_t>(
         std::count(totals.destructions.begin(), totals.destructions.begin() + sampleCount, 0));
     char share[64];
-    std::snprintf(share, sizeof share, "%.2f%% (%llu / %llu)", 100.0 * static_cast<double>(intact) / static_cast<double>(n),
-                  static_cast<unsigned long long>(intact), static_cast<unsigned long long>(n));
+    std::snprintf(share, sizeof share, "%.2f%% (%llu / %llu)",
+                  100.0 * static_cast<double>(intact) / static_cast<double>(n), static_cast<unsigned long long>(intact),
+                  static_cast<unsigned long long>(n));
     return "소비 메소(중앙값)  : " + at(50) + "\n" + "소비 메소(상위 10% 경계)  : " + at(90) + "\n" +
            "소비 메소(상위 1% 경계)  : " + at(99) + "\n" + "소비 메소(최대)  : " + at(100) + "\n" +
            "파괴 없이 완료한 표본  : " + share + "\n";

@@ -9,7 +9,9 @@ namespace random_detail {
 inline std::uint32_t generatorState = 1;
 }
 
-inline void SeedRandom(std::uint32_t seed) { random_detail::generatorState = seed; }
+inline void SeedRandom(std::uint32_t seed) {
+    random_detail::generatorState = seed;
+}
 
 inline std::int32_t NextRandom() {
     random_detail::generatorState = random_detail::generatorState * 214013u + 2531011u;

@@ -13,15 +13,21 @@
 
 namespace {
 
-[[noreturn]] void Violation() { __builtin_trap(); }
+[[noreturn]] void Violation() {
+    __builtin_trap();
+}
 
 void Require(bool condition) {
     if (!condition) Violation();
 }
 
 // Space, and tab, line feed, vertical tab, form feed and carriage return, which stand together in ASCII.
-bool Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool Blank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool Digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view StripBlanks(std::string_view text) {
     std::size_t first = 0;

@@ -1,10 +1,10 @@
 #include "ui/main_dialog.h"
 
+#include "app/about_dialog.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/cost_table.h"
 #include "ui/result_texts.h"
-#include "app/about_dialog.h"
 
 #include <array>
 #include <ctime>
@@ -43,9 +43,9 @@ namespace {
 
 // The controls that only mean something for a normal item, in the order the kind switch touches them.
 constexpr std::array kOptionControls = {
-    IDC_LEVEL,       IDC_EVENT_LABEL, IDC_GUARD_LABEL, IDC_MVP_LABEL,  IDC_PCROOM_LABEL, IDC_EVENT_SALE30,
-    IDC_EVENT_100,   IDC_EVENT_NONE,  IDC_GUARD_12,    IDC_GUARD_15,   IDC_GUARD_NONE,   IDC_MVP_DIAMOND,
-    IDC_MVP_GOLD,    IDC_MVP_SILVER,  IDC_MVP_BRONZE,  IDC_PCROOM_ON,  IDC_PCROOM_OFF,
+    IDC_LEVEL,     IDC_EVENT_LABEL, IDC_GUARD_LABEL, IDC_MVP_LABEL, IDC_PCROOM_LABEL, IDC_EVENT_SALE30,
+    IDC_EVENT_100, IDC_EVENT_NONE,  IDC_GUARD_12,    IDC_GUARD_15,  IDC_GUARD_NONE,   IDC_MVP_DIAMOND,
+    IDC_MVP_GOLD,  IDC_MVP_SILVER,  IDC_MVP_BRONZE,  IDC_PCROOM_ON, IDC_PCROOM_OFF,
 };
 
 constexpr const char* kLevelHint = "(레벨 제한 범위는 1제~200제)";
@@ -143,13 +143,17 @@ void CmelvoraDlg::BuildStarGauge(std::int32_t currentStar, std::int32_t starLimi
     SetDlgItemText(IDC_GAUGE, gauge_);
 }
 
-void CmelvoraDlg::StarGauge::WriteText(std::string& text) const { text = StarGaugeText(currentStar, starLimit); }
+void CmelvoraDlg::StarGauge::WriteText(std::string& text) const {
+    text = StarGaugeText(currentStar, starLimit);
+}
 
 void CmelvoraDlg::AttemptProgress::WriteText(std::string& text) const {
     text = AttemptProgressText(attemptCount, sampleNumber);
 }
 
-bool CmelvoraDlg::Event100Selected() const { return IsDlgButtonChecked(IDC_EVENT_100) == 1; }
+bool CmelvoraDlg::Event100Selected() const {
+    return IsDlgButtonChecked(IDC_EVENT_100) == 1;
+}
 
 void CmelvoraDlg::OnBnClickedStart() {
     UpdateData(true);  // a rejected field has shown its message; the run's own check decides what happens next
@@ -234,4 +238,6 @@ void CmelvoraDlg::HandlePaint() {
     dc.DrawIcon(x, y, icon_);
 }
 
-platform::Icon CmelvoraDlg::HandleDragIconQuery() { return icon_; }
+platform::Icon CmelvoraDlg::HandleDragIconQuery() {
+    return icon_;
+}

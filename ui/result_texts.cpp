@@ -28,7 +28,9 @@ std::string FormatGrouped(std::uint64_t value) {
     return text;
 }
 
-std::string AmountText(std::uint64_t mesos) { return FormatGrouped(mesos) + " 메소"; }
+std::string AmountText(std::uint64_t mesos) {
+    return FormatGrouped(mesos) + " 메소";
+}
 
 std::string CountText(std::int32_t count) {
     std::string text;

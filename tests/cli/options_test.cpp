@@ -4,7 +4,9 @@
 
 namespace {
 
-ParsedOptions Parse(std::vector<std::string> args) { return ParseOptions(args); }
+ParsedOptions Parse(std::vector<std::string> args) {
+    return ParseOptions(args);
+}
 
 TEST(CliOptions, DefaultsAreTheWindowsStartUpSettings) {
     const ParsedOptions parsed = Parse({});
@@ -28,8 +30,9 @@ TEST(CliOptions, DefaultsAreTheWindowsStartUpSettings) {
 
 TEST(CliOptions, EveryOptionSetsItsField) {
     const ParsedOptions parsed =
-        Parse({"--samples", "500", "--level=140", "--starcatch", "0.5", "--start", "12", "--target", "17", "--event",
-               "sale30", "--guard", "15", "--mvp", "10", "--pcroom", "--seed", "4294967295", "--quiet", "--stats"});
+        Parse({"--samples", "500",      "--level=140", "--starcatch", "0.5",     "--start", "12",
+               "--target",  "17",       "--event",     "sale30",      "--guard", "15",      "--mvp",
+               "10",        "--pcroom", "--seed",      "4294967295",  "--quiet", "--stats"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const CliOptions& o = *parsed.options;
     EXPECT_EQ(o.settings.sampleCount, 500);
@@ -81,7 +84,8 @@ TEST(CliOptions, BadInputNamesTheOptionAndWhatItAllows) {
         {{"--kind", "superior", "--level", "140"}, "--level: a superior item is always level 150, not 140"},
         {{"--target", "20"}, ""},  // valid: level 150 allows 25
         {{"--level", "90"}, "the target star 10 is above the star limit 5 of a level-90 normal item"},
-        {{"--kind", "superior", "--target", "16"}, "the target star 16 is above the star limit 15 of a level-150 superior item"},
+        {{"--kind", "superior", "--target", "16"},
+         "the target star 16 is above the star limit 15 of a level-150 superior item"},
         {{"--start", "12", "--target", "11"}, "the target star 11 is below the start star 12"},
     };
     for (const Case& c : cases) {

@@ -1,16 +1,16 @@
-#include "cli/options.h"
 #include "cli/runner.h"
+#include "cli/options.h"
 #include "engine/random.h"
 #include "engine/rules.h"
 #include "ui/cost_table.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <memory>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 

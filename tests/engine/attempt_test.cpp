@@ -78,8 +78,7 @@ TEST(TryEnhance, Star13RollBoundaries) {
         int roll;
         int star, streak, failures, destructions;
     };
-    const Case cases[] = {
-        {34499, 14, 0, 0, 0}, {34500, 12, 0, 0, 1}, {35809, 12, 0, 0, 1}, {35810, 12, -1, 1, 0}};
+    const Case cases[] = {{34499, 14, 0, 0, 0}, {34500, 12, 0, 0, 1}, {35809, 12, 0, 0, 1}, {35810, 12, -1, 1, 0}};
     const SimSettings settings = Normal150(4.5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.roll);
@@ -147,10 +146,10 @@ TEST(TryEnhance, FailureKeepsOrDropsTheStar) {
         bool drops;
     };
     const Case cases[] = {
-        {ItemKind::Normal, 0, false},   {ItemKind::Normal, 5, false},   {ItemKind::Normal, 6, true},
-        {ItemKind::Normal, 10, false},  {ItemKind::Normal, 11, true},   {ItemKind::Normal, 15, false},
-        {ItemKind::Normal, 20, false},  {ItemKind::Normal, 21, true},   {ItemKind::Superior, 0, false},
-        {ItemKind::Superior, 1, true},  {ItemKind::Superior, 5, true},
+        {ItemKind::Normal, 0, false},  {ItemKind::Normal, 5, false},  {ItemKind::Normal, 6, true},
+        {ItemKind::Normal, 10, false}, {ItemKind::Normal, 11, true},  {ItemKind::Normal, 15, false},
+        {ItemKind::Normal, 20, false}, {ItemKind::Normal, 21, true},  {ItemKind::Superior, 0, false},
+        {ItemKind::Superior, 1, true}, {ItemKind::Superior, 5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " star " << c.star);

@@ -18,13 +18,13 @@ TEST(StarLimit, BandEdges) {
         int limit;
     };
     const Case cases[] = {
-        {1, ItemKind::Normal, 5},       {97, ItemKind::Normal, 5},      {98, ItemKind::Normal, 8},
-        {107, ItemKind::Normal, 8},     {108, ItemKind::Normal, 10},    {117, ItemKind::Normal, 10},
-        {118, ItemKind::Normal, 15},    {127, ItemKind::Normal, 15},    {128, ItemKind::Normal, 20},
-        {137, ItemKind::Normal, 20},    {138, ItemKind::Normal, 25},    {200, ItemKind::Normal, 25},
-        {0, ItemKind::Normal, 0},       {-3, ItemKind::Normal, -3},     {150, ItemKind::Superior, 15},
-        {149, ItemKind::Superior, 8},   {110, ItemKind::Superior, 8},   {109, ItemKind::Superior, 3},
-        {80, ItemKind::Superior, 3},    {79, ItemKind::Superior, 79},
+        {1, ItemKind::Normal, 5},     {97, ItemKind::Normal, 5},    {98, ItemKind::Normal, 8},
+        {107, ItemKind::Normal, 8},   {108, ItemKind::Normal, 10},  {117, ItemKind::Normal, 10},
+        {118, ItemKind::Normal, 15},  {127, ItemKind::Normal, 15},  {128, ItemKind::Normal, 20},
+        {137, ItemKind::Normal, 20},  {138, ItemKind::Normal, 25},  {200, ItemKind::Normal, 25},
+        {0, ItemKind::Normal, 0},     {-3, ItemKind::Normal, -3},   {150, ItemKind::Superior, 15},
+        {149, ItemKind::Superior, 8}, {110, ItemKind::Superior, 8}, {109, ItemKind::Superior, 3},
+        {80, ItemKind::Superior, 3},  {79, ItemKind::Superior, 79},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -33,10 +33,9 @@ TEST(StarLimit, BandEdges) {
 }
 
 TEST(AttemptCost, Level150NormalEveryStar) {
-    const int expected[25] = {136000,   271000,   406000,   541000,   676000,   811000,   946000,
-                              1081000,  1216000,  1351000,  5470800,  6919400,  8588400,  10490600,
-                              12638500, 30087200, 35437900, 41351400, 47850600, 54958200, 62696400,
-                              71087200, 80152000, 89912300, 100389000};
+    const int expected[25] = {136000,   271000,   406000,   541000,   676000,   811000,   946000,   1081000,  1216000,
+                              1351000,  5470800,  6919400,  8588400,  10490600, 12638500, 30087200, 35437900, 41351400,
+                              47850600, 54958200, 62696400, 71087200, 80152000, 89912300, 100389000};
     for (int star = 0; star < 25; ++star) {
         SCOPED_TRACE(star);
         EXPECT_EQ(AttemptCost(star, 150, ItemKind::Normal), expected[star]);
@@ -50,12 +49,12 @@ TEST(AttemptCost, OtherLevelsAndSuperior) {
         int cost;
     };
     const Case cases[] = {
-        {0, 1, ItemKind::Normal, 1000},          {24, 1, ItemKind::Normal, 1000},
+        {0, 1, ItemKind::Normal, 1000},         {24, 1, ItemKind::Normal, 1000},
         {1, 25, ItemKind::Normal, 2300},  // x is exactly 2250: the half goes upward
-        {0, 100, ItemKind::Normal, 41000},       {15, 98, ItemKind::Normal, 8391200},
-        {10, 140, ItemKind::Normal, 4448200},    {24, 200, ItemKind::Normal, 237957700},
-        {0, 150, ItemKind::Superior, 55832200},  {14, 150, ItemKind::Superior, 55832200},
-        {7, 159, ItemKind::Superior, 55832200},  {0, 90, ItemKind::Normal, 30200},
+        {0, 100, ItemKind::Normal, 41000},      {15, 98, ItemKind::Normal, 8391200},
+        {10, 140, ItemKind::Normal, 4448200},   {24, 200, ItemKind::Normal, 237957700},
+        {0, 150, ItemKind::Superior, 55832200}, {14, 150, ItemKind::Superior, 55832200},
+        {7, 159, ItemKind::Superior, 55832200}, {0, 90, ItemKind::Normal, 30200},
         {4, 90, ItemKind::Normal, 146800},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
+#include "engine/run.h"
 #include "engine/random.h"
 #include "engine/rules.h"
-#include "engine/run.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 // Records every notification, and the totals as the run reports them.
 class RecordingObserver : public SampleObserver {
-public:
+   public:
     struct Attempt {
         int attemptCount, sampleNumber, currentStar, starLimit;
     };
@@ -192,7 +192,8 @@ TEST(RunSimulation, RefusedSettingsPlayNothing) {
 TEST(RunSimulation, SampleCountTooLargeForMemoryIsRefusedUpFront) {
     EXPECT_TRUE(SampleTotalsFit(1000, 1u << 30));
     EXPECT_FALSE(SampleTotalsFit(100'000'000, 1u << 30));
-    EXPECT_TRUE(SampleTotalsFit(std::numeric_limits<std::int32_t>::max(), 0)) << "unknown memory: left to the allocator";
+    EXPECT_TRUE(SampleTotalsFit(std::numeric_limits<std::int32_t>::max(), 0))
+        << "unknown memory: left to the allocator";
 
     // 2^31 - 1 samples need 43 GB; no test machine has twice that.
     SimSettings s = Settings(std::numeric_limits<std::int32_t>::max(), 0, 10);

@@ -76,7 +76,8 @@ TEST(AboutDialog, ModalResultIsTheCommandThatEndedIt) {
         int result;
     };
     const Case cases[] = {
-        {"확인", [](QWidget* box) { box->findChild<QAbstractButton*>(QStringLiteral("IDOK"))->click(); }, platform::IDOK},
+        {"확인", [](QWidget* box) { box->findChild<QAbstractButton*>(QStringLiteral("IDOK"))->click(); },
+         platform::IDOK},
         {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, platform::IDOK},
         {"Escape", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, platform::IDCANCEL},
         {"close button", [](QWidget* box) { box->close(); }, platform::IDCANCEL},

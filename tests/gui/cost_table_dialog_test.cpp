@@ -6,7 +6,7 @@
 namespace {
 
 class CostTableDialogTest : public MainDialogTest {
-protected:
+   protected:
     // Opens the table and returns what the box showed, with the box's fit on the screen checked while it is open.
     QString OpenTable() {
         ModalRecorder recorder;
@@ -30,7 +30,8 @@ TEST_F(CostTableDialogTest, WorkedExampleForTheThreeOptionSets) {
         std::vector<const char*> rows;
     };
     const Column columns[] = {
-        {"no options", {},
+        {"no options",
+         {},
          {" 1성 강화시도 비용 : 136,000 메소 -> 136,000 메소\n",
           "13성 강화시도 비용 : 8,588,400 메소 -> 8,588,400 메소\n",
           "25성 강화시도 비용 : 100,389,000 메소 -> 100,389,000 메소\n"}},

@@ -15,7 +15,7 @@
 
 // A fresh main dialog, shown offscreen, with helpers that act as a user would.
 class MainDialogTest : public testing::Test {
-protected:
+   protected:
     void SetUp() override {
         dialog = std::make_unique<CmelvoraDlg>();
         dialog->Create();
@@ -62,4 +62,6 @@ protected:
     QWidget* window = nullptr;
 };
 
-inline QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+inline QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}

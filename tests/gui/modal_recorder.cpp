@@ -12,7 +12,9 @@ ModalRecorder::ModalRecorder() {
     timer_.start();
 }
 
-ModalRecorder::~ModalRecorder() { timer_.stop(); }
+ModalRecorder::~ModalRecorder() {
+    timer_.stop();
+}
 
 void ModalRecorder::Poll() {
     QWidget* modal = QApplication::activeModalWidget();

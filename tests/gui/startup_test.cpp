@@ -18,7 +18,8 @@ TEST_F(MainDialogTest, StartUpStateMatchesTheDefaults) {
         SCOPED_TRACE(field.name);
         EXPECT_EQ(Text(field.name), QString::fromUtf8(field.text));
     }
-    for (const char* name : {"IDC_KIND_NORMAL", "IDC_EVENT_NONE", "IDC_GUARD_NONE", "IDC_MVP_BRONZE", "IDC_PCROOM_OFF"}) {
+    for (const char* name :
+         {"IDC_KIND_NORMAL", "IDC_EVENT_NONE", "IDC_GUARD_NONE", "IDC_MVP_BRONZE", "IDC_PCROOM_OFF"}) {
         EXPECT_TRUE(Checked(name)) << name;
     }
     for (const char* name : {"IDC_KIND_SUPERIOR", "IDC_EVENT_SALE30", "IDC_EVENT_100", "IDC_GUARD_12", "IDC_GUARD_15",
@@ -98,12 +99,12 @@ TEST_F(MainDialogTest, OptionRadiosSetTheirMembersAndNothingElse) {
         int value;
     };
     const Case cases[] = {
-        {"IDC_EVENT_SALE30", &SimSettings::eventDiscount, 30}, {"IDC_EVENT_100", &SimSettings::eventDiscount, 0},
-        {"IDC_EVENT_SALE30", &SimSettings::eventDiscount, 30}, {"IDC_EVENT_NONE", &SimSettings::eventDiscount, 0},
-        {"IDC_GUARD_12", &SimSettings::firstGuardedStar, 12},  {"IDC_GUARD_15", &SimSettings::firstGuardedStar, 15},
+        {"IDC_EVENT_SALE30", &SimSettings::eventDiscount, 30},   {"IDC_EVENT_100", &SimSettings::eventDiscount, 0},
+        {"IDC_EVENT_SALE30", &SimSettings::eventDiscount, 30},   {"IDC_EVENT_NONE", &SimSettings::eventDiscount, 0},
+        {"IDC_GUARD_12", &SimSettings::firstGuardedStar, 12},    {"IDC_GUARD_15", &SimSettings::firstGuardedStar, 15},
         {"IDC_GUARD_NONE", &SimSettings::firstGuardedStar, 100}, {"IDC_MVP_DIAMOND", &SimSettings::mvpDiscount, 10},
-        {"IDC_MVP_GOLD", &SimSettings::mvpDiscount, 5},        {"IDC_MVP_SILVER", &SimSettings::mvpDiscount, 3},
-        {"IDC_MVP_BRONZE", &SimSettings::mvpDiscount, 0},      {"IDC_PCROOM_ON", &SimSettings::pcRoomDiscount, 5},
+        {"IDC_MVP_GOLD", &SimSettings::mvpDiscount, 5},          {"IDC_MVP_SILVER", &SimSettings::mvpDiscount, 3},
+        {"IDC_MVP_BRONZE", &SimSettings::mvpDiscount, 0},        {"IDC_PCROOM_ON", &SimSettings::pcRoomDiscount, 5},
         {"IDC_PCROOM_OFF", &SimSettings::pcRoomDiscount, 0},
     };
     Type("IDC_SAMPLES", "7");

@@ -90,7 +90,9 @@ TEST(ParseNumber, ReadsNumbersAndRefusesEverythingElse) {
         {"4,5", kNoWhole, kNoDecimal},
         {"\xd9\xa1\xd9\xa2", kNoWhole, kNoDecimal},          // Arabic-Indic digits
         {"\xef\xbc\x91\xef\xbc\x92", kNoWhole, kNoDecimal},  // full-width digits
-        {"\xc2\xa0" "5", kNoWhole, kNoDecimal},              // no-break space
+        {"\xc2\xa0"
+         "5",
+         kNoWhole, kNoDecimal},  // no-break space
         {"inf", kNoWhole, kNoDecimal},
         {"-infinity", kNoWhole, kNoDecimal},
         {"nan", kNoWhole, kNoDecimal},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -107,8 +108,8 @@ TEST(CostTableText, RowCountFollowsTheLevelBands) {
     struct Case {
         int level, rows, blanks;
     };
-    const Case cases[] = {{1, 5, 0},    {97, 5, 0},    {98, 8, 0},    {108, 10, 0},  {117, 10, 0},
-                          {118, 15, 1}, {127, 15, 1},  {128, 20, 2},  {137, 20, 2},  {138, 25, 2}};
+    const Case cases[] = {{1, 5, 0},    {97, 5, 0},   {98, 8, 0},   {108, 10, 0}, {117, 10, 0},
+                          {118, 15, 1}, {127, 15, 1}, {128, 20, 2}, {137, 20, 2}, {138, 25, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         SimSettings s = Normal150();
@@ -126,8 +127,9 @@ TEST(CostTableText, Level90FiveRows) {
     EXPECT_EQ(lines[0], "<일반 아이템 90제 강화 비용 (기본 -> 입력조건)>");
     const char* costs[] = {"30,200", "59,300", "88,500", "117,600", "146,800"};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(lines[i + 1], " " + std::to_string(i + 1) + "성 강화시도 비용 : " + costs[i] + " 메소 -> " +
-                                    costs[i] + " 메소");
+        char row[128];
+        std::snprintf(row, sizeof row, " %d성 강화시도 비용 : %s 메소 -> %s 메소", i + 1, costs[i], costs[i]);
+        EXPECT_EQ(lines[i + 1], row);
     }
 }
 

@@ -48,7 +48,9 @@ void Dialog::EndDialog(int result) {
     if (window_) window_->done(result);
 }
 
-QWidget* Dialog::Window() const { return window_.get(); }
+QWidget* Dialog::Window() const {
+    return window_.get();
+}
 
 void Dialog::SetDlgItemText(int controlId, std::string_view text) {
     if (DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr) window_->SetText(*control, text);
@@ -100,7 +102,9 @@ void Dialog::ShowMessageBox(std::string_view text, MessageBoxIcon icon) {
     box.exec();
 }
 
-void Dialog::ReportOutOfMemory() { ShowMessageBox("메모리가 부족합니다.", MessageBoxIcon::Exclamation); }
+void Dialog::ReportOutOfMemory() {
+    ShowMessageBox("메모리가 부족합니다.", MessageBoxIcon::Exclamation);
+}
 
 bool Dialog::UpdateData(bool saveAndValidate) {
     DataExchange exchange(*this, saveAndValidate);
@@ -112,14 +116,18 @@ bool Dialog::UpdateData(bool saveAndValidate) {
     return true;
 }
 
-SystemMenu* Dialog::GetSystemMenu() { return window_ ? &window_->Menu() : nullptr; }
+SystemMenu* Dialog::GetSystemMenu() {
+    return window_ ? &window_->Menu() : nullptr;
+}
 
 void Dialog::SetIcon(const Icon& icon, bool) {
     // One icon object carries every size, so the big and the small icon are the same call here.
     if (window_ && !icon.IsNull()) window_->setWindowIcon(*icon.Get());
 }
 
-bool Dialog::IsIconic() const { return window_ && window_->isMinimized(); }
+bool Dialog::IsIconic() const {
+    return window_ && window_->isMinimized();
+}
 
 Icon Dialog::QueryDragIcon() {
     Message message(MessageKind::QueryDragIcon);
@@ -134,15 +142,21 @@ bool Dialog::OnInitDialog() {
 
 void Dialog::DoDataExchange(DataExchange&) {}
 
-bool Dialog::PreTranslateMessage(const KeyMessage&) { return false; }
+bool Dialog::PreTranslateMessage(const KeyMessage&) {
+    return false;
+}
 
 void Dialog::OnOK() {
     if (UpdateData(true)) EndDialog(IDOK);
 }
 
-void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+void Dialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
-bool Dialog::OnMessage(Message&) { return false; }
+bool Dialog::OnMessage(Message&) {
+    return false;
+}
 
 void Dialog::DefaultSysCommand(unsigned command, std::intptr_t) {
     switch (command & 0xFFF0) {
@@ -227,13 +241,22 @@ void PaintContext::EraseIconBackground() {
 }
 
 void PaintContext::DrawIcon(int x, int y, const Icon& icon) {
-    if (impl_->painter && !icon.IsNull()) icon.Get()->paint(impl_->painter, x, y, SystemIconWidth(), SystemIconHeight());
+    if (impl_->painter && !icon.IsNull())
+        icon.Get()->paint(impl_->painter, x, y, SystemIconWidth(), SystemIconHeight());
 }
 
-int PaintContext::ClientWidth() const { return impl_->window ? impl_->window->width() : 0; }
-int PaintContext::ClientHeight() const { return impl_->window ? impl_->window->height() : 0; }
+int PaintContext::ClientWidth() const {
+    return impl_->window ? impl_->window->width() : 0;
+}
+int PaintContext::ClientHeight() const {
+    return impl_->window ? impl_->window->height() : 0;
+}
 
-int SystemIconWidth() { return 32; }
-int SystemIconHeight() { return 32; }
+int SystemIconWidth() {
+    return 32;
+}
+int SystemIconHeight() {
+    return 32;
+}
 
 }  // namespace platform

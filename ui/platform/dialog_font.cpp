@@ -8,9 +8,13 @@ namespace platform {
 
 QFont DialogFont(const QString& face, int pointSize) {
     const QStringList installed = QFontDatabase::families();
-    const QStringList candidates = {face,          QStringLiteral("Malgun Gothic"), QStringLiteral("NanumGothic"),
-                                    QStringLiteral("NanumBarunGothic"), QStringLiteral("Noto Sans CJK KR"),
-                                    QStringLiteral("Noto Sans KR"),     QStringLiteral("UnDotum")};
+    const QStringList candidates = {face,
+                                    QStringLiteral("Malgun Gothic"),
+                                    QStringLiteral("NanumGothic"),
+                                    QStringLiteral("NanumBarunGothic"),
+                                    QStringLiteral("Noto Sans CJK KR"),
+                                    QStringLiteral("Noto Sans KR"),
+                                    QStringLiteral("UnDotum")};
     QString family = face;
     for (const QString& candidate : candidates) {
         if (installed.contains(candidate, Qt::CaseInsensitive)) {
@@ -27,7 +31,8 @@ QFont DialogFont(const QString& face, int pointSize) {
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
     // The average width of the 52 Latin letters, rounded, as the dialog manager measures it.
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return {(letters / 26 + 1) / 2, metrics.height()};
 }
 

@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPushButton>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <cmath>
@@ -37,7 +37,8 @@ int VirtualKeyOf(const QKeyEvent& event) {
         default:
             break;
     }
-    if ((event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9) || (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)) {
+    if ((event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9) ||
+        (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)) {
         return event.key();  // the same codes as the virtual keys of digits and letters
     }
     return 0;
@@ -47,7 +48,7 @@ constexpr auto kPaintInterval = std::chrono::milliseconds(33);
 
 // The classic radio button sets its caption close to the circle; the layouts are drawn for that spacing.
 class RadioStyle : public QProxyStyle {
-public:
+   public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         if (metric == PM_RadioButtonLabelSpacing) return 3;
         return QProxyStyle::pixelMetric(metric, option, widget);
@@ -113,7 +114,8 @@ void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
     }
     indexById_.assign(static_cast<std::size_t>(maxId) + 1, -1);
     for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i].spec->id >= 0) indexById_[static_cast<std::size_t>(controls_[i].spec->id)] = static_cast<int>(i);
+        if (controls_[i].spec->id >= 0)
+            indexById_[static_cast<std::size_t>(controls_[i].spec->id)] = static_cast<int>(i);
     }
     systemMenu_ = new QMenu(this);
     systemMenu_->setObjectName(QStringLiteral("systemMenu"));
@@ -281,7 +283,9 @@ void DialogWindow::FlushTexts(bool paintNow) {
     }
 }
 
-void DialogWindow::OpenSystemMenu(const QPoint& globalPos) { systemMenu_->exec(globalPos); }
+void DialogWindow::OpenSystemMenu(const QPoint& globalPos) {
+    systemMenu_->exec(globalPos);
+}
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     // The dialog sees a key before the control that has the focus; a key the control then leaves alone reaches the

@@ -1,14 +1,18 @@
 #include "ui/platform/number_text.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -99,7 +103,9 @@ std::optional<double> ParseDecimalNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::string FormatWholeNumber(std::int32_t value) { return std::to_string(value); }
+std::string FormatWholeNumber(std::int32_t value) {
+    return std::to_string(value);
+}
 
 std::string FormatDecimalNumber(double value) {
     // Fifteen digits round the largest doubles up to 1.79769313486232e+308, past the largest finite one, and that

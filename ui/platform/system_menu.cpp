@@ -5,7 +5,9 @@
 
 namespace platform {
 
-void SystemMenu::AppendSeparator() { menu_->addSeparator(); }
+void SystemMenu::AppendSeparator() {
+    menu_->addSeparator();
+}
 
 void SystemMenu::AppendItem(unsigned command, std::string_view caption) {
     QAction* action = menu_->addAction(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
