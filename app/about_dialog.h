@@ -4,7 +4,7 @@
 
 // The about box: the program's icon, title and maker, and its version.
 class CAboutDlg : public platform::Dialog {
-   public:
+public:
     CAboutDlg();
     ~CAboutDlg() override;
 };

@@ -4,9 +4,9 @@
 
 // The simulator as a whole: starts the platform, runs the main window until it is closed, and ends.
 class CmelvoraApp : public platform::Application {
-   public:
+public:
     CmelvoraApp();
 
-   protected:
+protected:
     bool StartApplication() override;
 };

@@ -19,7 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 class NullObserver : public SampleObserver {
-   public:
+public:
     void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++attempts; }
     void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
     void OnRunCompleted(const SampleTotals&) override {}

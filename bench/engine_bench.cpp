@@ -6,7 +6,7 @@
 namespace {
 
 class NullObserver : public SampleObserver {
-   public:
+public:
     void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
     void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
     void OnRunCompleted(const SampleTotals&) override {}
@@ -14,7 +14,7 @@ class NullObserver : public SampleObserver {
 
 // Counts attempts without doing anything else, so a run's attempt count is known for the rate.
 class CountingObserver : public NullObserver {
-   public:
+public:
     void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++attempts; }
     std::int64_t attempts = 0;
 };

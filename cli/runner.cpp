@@ -21,7 +21,7 @@ std::string LabelOf(int controlId) {
 
 // Prints the run's output when it completes and, on a terminal, a progress line at most ten times a second.
 class CliObserver : public SampleObserver {
-   public:
+public:
     CliObserver(const CliOptions& options, std::ostream& out, std::ostream* progress)
         : options_(options), out_(out), progress_(progress), started_(Clock::now()), lastShown_(started_) {}
 
@@ -46,7 +46,7 @@ class CliObserver : public SampleObserver {
         if (options_.stats) out_ << SpreadLines(totals, n);
     }
 
-   private:
+private:
     using Clock = std::chrono::steady_clock;
 
     void ShowProgress(std::int32_t samplesDone) {

@@ -29,6 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "아이템의 스타를 한 번에 한 개씩 목표까지 올리는 강화를 원하는 만큼의 표본으로 되풀이해, 소비 메소의 평균과 표준편차, 찬스 타임·실패·파괴 횟수의 평균을 알려 줍니다. 창(melvora)과 명령줄 실행기(melvora-cli)가 들어 있습니다.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The window's captions are Korean; without a Korean font they would show as boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-nanum | fonts-noto-cjk")
 
 # The package's Depends come from the libraries the binaries link against; that needs dpkg-shlibdeps (dpkg-dev)
 # and file. Without them the package is still built, only with no Depends line.

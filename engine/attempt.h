@@ -21,13 +21,13 @@ StarRules MakeStarRules(std::int32_t star, const SimSettings& settings);
 
 // The rules of every star an attempt can start from, in the order of the rate table.
 class AttemptPlan {
-   public:
+public:
     explicit AttemptPlan(const SimSettings& settings);
 
     const StarRules& At(std::int32_t star) const { return rules_[star]; }
     std::int32_t StarAfterDestruction() const { return starAfterDestruction_; }
 
-   private:
+private:
     std::array<StarRules, kStarsPerKind> rules_;
     std::int32_t starAfterDestruction_;
 };

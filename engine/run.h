@@ -8,7 +8,7 @@
 // What a run reports while it plays. Called synchronously on the run's thread; an observer reads the settings, the
 // state and the totals but never changes them.
 class SampleObserver {
-   public:
+public:
     virtual ~SampleObserver() = default;
     virtual void OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t currentStar,
                                    std::int32_t starLimit) = 0;
@@ -19,12 +19,12 @@ class SampleObserver {
 
 // Thrown by RunSimulation, before anything is played, when the per-sample totals would not fit in memory.
 class SampleTotalsTooLarge : public std::bad_alloc {
-   public:
+public:
     explicit SampleTotalsTooLarge(std::int32_t sampleCount) : sampleCount_(sampleCount) {}
     const char* what() const noexcept override { return "sample totals too large for memory"; }
     std::int32_t SampleCount() const { return sampleCount_; }
 
-   private:
+private:
     std::int32_t sampleCount_;
 };
 

@@ -11,7 +11,7 @@
 // The simulator's one working window: the goal of an enhancement, the two commands, the progress of a run and its
 // results. It owns the settings, the attempt state and, during a run, the per-sample totals.
 class CmelvoraDlg : public platform::Dialog, public SampleObserver {
-   public:
+public:
     CmelvoraDlg();
     ~CmelvoraDlg() override;
 
@@ -29,7 +29,7 @@ class CmelvoraDlg : public platform::Dialog, public SampleObserver {
                            std::int32_t currentStar, std::int32_t starLimit) override;
     void OnRunCompleted(const SampleTotals& totals) override;
 
-   protected:
+protected:
     bool OnInitDialog() override { return InitMainDialog(); }
     void DoDataExchange(platform::DataExchange& exchange) override { ExchangeSettings(exchange); }
     bool PreTranslateMessage(const platform::KeyMessage& message) override { return FilterKeyMessage(message); }
@@ -37,7 +37,7 @@ class CmelvoraDlg : public platform::Dialog, public SampleObserver {
     void OnOK() override {}
     bool OnMessage(platform::Message& message) override;
 
-   private:
+private:
     bool InitMainDialog();
     void ExchangeSettings(platform::DataExchange& exchange);
     bool FilterKeyMessage(const platform::KeyMessage& message);

@@ -12,7 +12,7 @@ namespace {
 
 // Records every notification, and the totals as the run reports them.
 class RecordingObserver : public SampleObserver {
-   public:
+public:
     struct Attempt {
         int attemptCount, sampleNumber, currentStar, starLimit;
     };

@@ -6,7 +6,7 @@
 namespace {
 
 class CostTableDialogTest : public MainDialogTest {
-   protected:
+protected:
     // Opens the table and returns what the box showed, with the box's fit on the screen checked while it is open.
     QString OpenTable() {
         ModalRecorder recorder;

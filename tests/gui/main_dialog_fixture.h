@@ -15,7 +15,7 @@
 
 // A fresh main dialog, shown offscreen, with helpers that act as a user would.
 class MainDialogTest : public testing::Test {
-   protected:
+protected:
     void SetUp() override {
         dialog = std::make_unique<CmelvoraDlg>();
         dialog->Create();

@@ -11,7 +11,7 @@
 // message box) and closes it with its OK button, as a user would. A hook may look at the dialog while the box is
 // still open.
 class ModalRecorder {
-   public:
+public:
     struct Shown {
         QString objectName;  // the dialog's template name, or empty for a message box
         QString title;
@@ -25,7 +25,7 @@ class ModalRecorder {
     std::vector<Shown> shown;
     std::function<void(QWidget*)> whileOpen;
 
-   private:
+private:
     void Poll();
     QTimer timer_;
 };

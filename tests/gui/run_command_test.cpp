@@ -25,7 +25,7 @@ Replay ReplayRun(SimSettings settings, std::uint32_t seed) {
 }
 
 class RunCommandTest : public MainDialogTest {
-   protected:
+protected:
     // Starts a run with the fields as typed; the generator is seeded so the figures can be replayed.
     void Start(std::uint32_t seed) {
         SeedRandom(seed);

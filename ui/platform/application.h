@@ -13,7 +13,7 @@ class Dialog;
 // The application object: owns the Qt application for the program's life and runs the start-up that a derived
 // class defines. Exactly one exists.
 class Application {
-   public:
+public:
     // With no name the application takes its name from the application-title string resource.
     explicit Application(std::string_view name = {});
     virtual ~Application();
@@ -26,7 +26,7 @@ class Application {
     void SetMainWindow(Dialog* dialog) { mainWindow_ = dialog; }
     Dialog* MainWindow() const { return mainWindow_; }
 
-   protected:
+protected:
     // The program's start-up. Returning false ends the program when it returns, with no event loop of its own.
     virtual bool StartApplication() = 0;
 
@@ -36,7 +36,7 @@ class Application {
     void SetRegistryKey(std::string_view key);
     void SetApplicationIcon(const Icon& icon);
 
-   private:
+private:
     std::string name_;
     Dialog* mainWindow_ = nullptr;
 };

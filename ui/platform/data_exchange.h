@@ -9,7 +9,7 @@ class Dialog;
 // Copies members to edit fields or back. In the saving direction each field is parsed and then range-checked; the
 // first failure shows its message, puts the focus into that field, selects its text and stops the exchange.
 class DataExchange {
-   public:
+public:
     DataExchange(Dialog& dialog, bool saving) : dialog_(dialog), saving_(saving) {}
 
     bool Saving() const { return saving_; }
@@ -26,7 +26,7 @@ class DataExchange {
     // Thrown to stop the exchange after a failure has been reported.
     struct Failure {};
 
-   private:
+private:
     [[noreturn]] void Fail(const char* message);
 
     Dialog& dialog_;

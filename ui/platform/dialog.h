@@ -18,7 +18,7 @@ class SystemMenu;
 
 // A control text that is written out on demand.
 class TextSource {
-   public:
+public:
     virtual ~TextSource() = default;
     virtual void WriteText(std::string& text) const = 0;
 };
@@ -32,7 +32,7 @@ inline constexpr int IDCANCEL = 2;
 // A dialog built from one of the templates in res/: its window, controls, data exchange, message boxes and system
 // menu. Dialog classes derive from it and speak in control numbers and texts; none of them touches a widget.
 class Dialog {
-   public:
+public:
     explicit Dialog(int templateId);
     virtual ~Dialog();
     Dialog(const Dialog&) = delete;
@@ -77,7 +77,7 @@ class Dialog {
     // The window, for the application shell and for tests; nullptr before Create or DoModal.
     QWidget* Window() const;
 
-   protected:
+protected:
     // Called once the controls exist; the base loads the members into the controls. Returning true puts the focus
     // on the first control with a tab stop.
     virtual bool OnInitDialog();
@@ -95,7 +95,7 @@ class Dialog {
     void DefaultSysCommand(unsigned command, std::intptr_t param);
     void DefaultPaint();
 
-   private:
+private:
     friend class DataExchange;
     friend class DialogWindow;
     friend class PaintContext;
@@ -112,7 +112,7 @@ class Dialog {
 
 // Draws into the dialog's window while it paints.
 class PaintContext {
-   public:
+public:
     explicit PaintContext(Dialog& dialog);
     ~PaintContext();
     PaintContext(const PaintContext&) = delete;
@@ -124,7 +124,7 @@ class PaintContext {
     int ClientWidth() const;
     int ClientHeight() const;
 
-   private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,6 +1,5 @@
 #include "ui/platform/dialog_window.h"
 
-#include "res/resource.h"
 #include "ui/platform/dialog_font.h"
 
 #include <QAbstractButton>
@@ -48,7 +47,7 @@ constexpr auto kPaintInterval = std::chrono::milliseconds(33);
 
 // The classic radio button sets its caption close to the circle; the layouts are drawn for that spacing.
 class RadioStyle : public QProxyStyle {
-   public:
+public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         if (metric == PM_RadioButtonLabelSpacing) return 3;
         return QProxyStyle::pixelMetric(metric, option, widget);

@@ -22,7 +22,7 @@ class QStyle;
 namespace platform {
 
 class DialogWindow : public QDialog {
-   public:
+public:
     DialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate);
     ~DialogWindow() override;
 
@@ -56,7 +56,7 @@ class DialogWindow : public QDialog {
     // Handlers run inside a scope: texts they set reach the screen when the outermost scope ends, and in between at
     // a steady rate, so a long synchronous handler still visibly moves.
     class HandlerScope {
-       public:
+    public:
         explicit HandlerScope(DialogWindow& window) : window_(window) { ++window_.handlerDepth_; }
         ~HandlerScope() {
             if (--window_.handlerDepth_ == 0) window_.FlushTexts(false);
@@ -64,20 +64,20 @@ class DialogWindow : public QDialog {
         HandlerScope(const HandlerScope&) = delete;
         HandlerScope& operator=(const HandlerScope&) = delete;
 
-       private:
+    private:
         DialogWindow& window_;
     };
 
     bool detached = false;  // set when the owning Dialog is going away
 
-   protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-   private:
+private:
     void Build(const res::DialogTemplate& dialogTemplate);
     QWidget* MakeControl(Control& control, QButtonGroup*& currentGroup);
     int PixelsX(int dialogUnits) const;

@@ -8,7 +8,7 @@ namespace platform {
 
 // A loaded icon with every size it comes in; empty when nothing was loaded.
 class Icon {
-   public:
+public:
     Icon() = default;
     explicit Icon(std::shared_ptr<const QIcon> icon) : icon_(std::move(icon)) {}
 
@@ -16,7 +16,7 @@ class Icon {
     const QIcon* Get() const { return icon_.get(); }
     bool operator==(const Icon& other) const { return icon_ == other.icon_; }
 
-   private:
+private:
     std::shared_ptr<const QIcon> icon_;
 };
 

@@ -9,13 +9,13 @@ namespace platform {
 // The window's system menu: its standard commands, and what a dialog appends. Choosing an item sends its command
 // to the dialog's system-command handler. Opened by a right click on the window's background and by Alt+Space.
 class SystemMenu {
-   public:
+public:
     explicit SystemMenu(QMenu* menu) : menu_(menu) {}
 
     void AppendSeparator();
     void AppendItem(unsigned command, std::string_view caption);
 
-   private:
+private:
     QMenu* menu_;
 };
 
