@@ -197,3 +197,44 @@ TEST_F(RunCommandTest, SuperiorRunChargesTheFlatSuperiorCost) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads the progress line and the gauge back in the middle of a run, as anything reading the controls would.
+class ReadingBackDialog : public CmelvoraDlg {
+public:
+    void OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t currentStar,
+                           std::int32_t starLimit) override {
+        CmelvoraDlg::OnAttemptStarting(attemptCount, sampleNumber, currentStar, starLimit);
+        if (attempts++ % 101 != 0) return;
+        ++checked;
+        if (GetDlgItemText(res::IDC_PROGRESS) != AttemptProgressText(attemptCount, sampleNumber)) ++wrong;
+        if (GetDlgItemText(res::IDC_GAUGE) != StarGaugeText(currentStar, starLimit)) ++wrong;
+    }
+    long attempts = 0;
+    long checked = 0;
+    long wrong = 0;
+};
+
+TEST(RunProgress, EveryNotificationLeavesTheExactTextsToRead) {
+    ReadingBackDialog dialog;
+    dialog.Create();
+    QWidget* window = dialog.Window();
+    window->findChild<QLineEdit*>(QStringLiteral("IDC_SAMPLES"))->setText(QStringLiteral("300"));
+    window->findChild<QLineEdit*>(QStringLiteral("IDC_START_STAR"))->setText(QStringLiteral("12"));
+    window->findChild<QLineEdit*>(QStringLiteral("IDC_TARGET_STAR"))->setText(QStringLiteral("18"));
+    QString paintedWhenNoticeOpened;
+    ModalRecorder recorder;
+    recorder.whileOpen = [&](QWidget*) {
+        paintedWhenNoticeOpened = window->findChild<QLabel*>(QStringLiteral("IDC_PROGRESS"))->text();
+    };
+    SeedRandom(4242);
+    window->findChild<QAbstractButton*>(QStringLiteral("IDC_START"))->click();
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_GT(dialog.checked, 100);
+    EXPECT_EQ(dialog.wrong, 0);
+    // The screen has caught up with the last text by the time the notice shows.
+    EXPECT_TRUE(paintedWhenNoticeOpened.endsWith(QStringLiteral("18성까지 강화완료, 표본 300번째 완료")));
+}
+
+}  // namespace
