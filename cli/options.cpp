@@ -124,8 +124,8 @@ constexpr OptionSpec kOptions[] = {
 };
 
 const OptionSpec* FindOption(const std::string& name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (name == spec.name) return &spec;
+    for (const OptionSpec& known : kOptions) {
+        if (name == known.name) return &known;
     }
     return nullptr;
 }
@@ -168,9 +168,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             value = name.substr(equals + 1);
             name.resize(equals);
         }
-        const OptionSpec* spec = FindOption(name);
-        if (spec == nullptr) return {std::nullopt, "unknown option '--" + name + "' (see --help)"};
-        if (spec->takesValue) {
+        const OptionSpec* known = FindOption(name);
+        if (known == nullptr) return {std::nullopt, "unknown option '--" + name + "' (see --help)"};
+        if (known->takesValue) {
             if (!value) {
                 if (i + 1 >= args.size()) return {std::nullopt, "--" + name + " needs a value"};
                 value = args[++i];

@@ -95,26 +95,27 @@ void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
     int maxId = 0;
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         Control& control = controls_[i];
-        control.spec = &dialogTemplate.controls[i];
-        maxId = std::max(maxId, control.spec->id);
+        control.definition = &dialogTemplate.controls[i];
+        maxId = std::max(maxId, control.definition->id);
         QWidget* widget = MakeControl(control, group);
         control.widget = widget;
-        widget->setObjectName(control.spec->name.empty() ? QStringLiteral("static%1").arg(i + 1)
-                                                         : ToQString(control.spec->name));
-        int width = PixelsX(control.spec->width);
+        widget->setObjectName(control.definition->name.empty() ? QStringLiteral("static%1").arg(i + 1)
+                                                               : ToQString(control.definition->name));
+        int width = PixelsX(control.definition->width);
         // Captions in this font run a little wider than the layout allows; a radio button keeps its whole caption.
-        if (control.spec->kind == res::ControlKind::Radio) width = std::max(width, widget->sizeHint().width());
-        widget->setGeometry(PixelsX(control.spec->x), PixelsY(control.spec->y), width, PixelsY(control.spec->height));
+        if (control.definition->kind == res::ControlKind::Radio) width = std::max(width, widget->sizeHint().width());
+        widget->setGeometry(PixelsX(control.definition->x), PixelsY(control.definition->y), width,
+                            PixelsY(control.definition->height));
         widget->installEventFilter(this);
-        if (control.spec->styles & res::kTabStop) {
+        if (control.definition->styles & res::kTabStop) {
             if (previousTabStop != nullptr) setTabOrder(previousTabStop, widget);
             previousTabStop = widget;
         }
     }
     indexById_.assign(static_cast<std::size_t>(maxId) + 1, -1);
     for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i].spec->id >= 0)
-            indexById_[static_cast<std::size_t>(controls_[i].spec->id)] = static_cast<int>(i);
+        if (controls_[i].definition->id >= 0)
+            indexById_[static_cast<std::size_t>(controls_[i].definition->id)] = static_cast<int>(i);
     }
     systemMenu_ = new QMenu(this);
     systemMenu_->setObjectName(QStringLiteral("systemMenu"));
@@ -129,10 +130,10 @@ void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
 }
 
 QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup) {
-    const res::ControlTemplate& spec = *control.spec;
-    const QString caption = ToQString(spec.caption);
-    control.text = std::string(spec.caption);
-    switch (spec.kind) {
+    const res::ControlTemplate& definition = *control.definition;
+    const QString caption = ToQString(definition.caption);
+    control.text = std::string(definition.caption);
+    switch (definition.kind) {
         case res::ControlKind::Edit: {
             auto* edit = new QLineEdit(this);
             edit->setFrame(true);
@@ -146,10 +147,10 @@ QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup
             auto* button = new QPushButton(caption, this);
             // Enter is the dialog's to handle, not Qt's default-button logic.
             button->setAutoDefault(false);
-            button->setDefault(spec.kind == res::ControlKind::DefaultPushButton);
-            button->setFocusPolicy(spec.styles & res::kTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            button->setDefault(definition.kind == res::ControlKind::DefaultPushButton);
+            button->setFocusPolicy(definition.styles & res::kTabStop ? Qt::StrongFocus : Qt::ClickFocus);
             control.button = button;
-            const int id = spec.id;
+            const int id = definition.id;
             connect(button, &QPushButton::clicked, this, [this, id] { owner_.DispatchCommand(id); });
             return button;
         }
@@ -161,24 +162,24 @@ QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup
             }
             radio->setStyle(radioStyle_);
             // Radio buttons without a tab stop are reached with the mouse; the group mark starts a new group.
-            radio->setFocusPolicy(spec.styles & res::kTabStop ? Qt::StrongFocus : Qt::ClickFocus);
-            if ((spec.styles & res::kGroup) || currentGroup == nullptr) {
+            radio->setFocusPolicy(definition.styles & res::kTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            if ((definition.styles & res::kGroup) || currentGroup == nullptr) {
                 currentGroup = new QButtonGroup(this);
                 currentGroup->setExclusive(true);
             }
             currentGroup->addButton(radio);
             control.button = radio;
-            const int id = spec.id;
+            const int id = definition.id;
             connect(radio, &QRadioButton::clicked, this, [this, id] { owner_.DispatchCommand(id); });
             return radio;
         }
         case res::ControlKind::Static: {
             auto* label = new QLabel(caption, this);
             label->setTextFormat(Qt::PlainText);
-            label->setAlignment((spec.styles & res::kCentered ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+            label->setAlignment((definition.styles & res::kCentered ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
             label->setFocusPolicy(Qt::NoFocus);
             control.label = label;
-            if (spec.styles & res::kGroup) currentGroup = nullptr;
+            if (definition.styles & res::kGroup) currentGroup = nullptr;
             return label;
         }
         case res::ControlKind::Icon: {
@@ -205,7 +206,7 @@ const DialogWindow::Control* DialogWindow::Find(int controlId) const {
 
 DialogWindow::Control* DialogWindow::FirstTabStop() {
     for (Control& control : controls_) {
-        if ((control.spec->styles & res::kTabStop) && control.widget->isEnabled()) return &control;
+        if ((control.definition->styles & res::kTabStop) && control.widget->isEnabled()) return &control;
     }
     return nullptr;
 }

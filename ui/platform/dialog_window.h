@@ -27,7 +27,7 @@ public:
     ~DialogWindow() override;
 
     struct Control {
-        const res::ControlTemplate* spec = nullptr;
+        const res::ControlTemplate* definition = nullptr;
         QWidget* widget = nullptr;
         QLineEdit* edit = nullptr;
         QAbstractButton* button = nullptr;
