@@ -99,6 +99,11 @@ void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
         maxId = std::max(maxId, control.definition->id);
         QWidget* widget = MakeControl(control, group);
         control.widget = widget;
+        if (control.button != nullptr) {
+            // Every click, also on a radio button that is already checked, is the control's command.
+            const int id = control.definition->id;
+            connect(control.button, &QAbstractButton::clicked, this, [this, id] { owner_.DispatchCommand(id); });
+        }
         widget->setObjectName(control.definition->name.empty() ? QStringLiteral("static%1").arg(i + 1)
                                                                : ToQString(control.definition->name));
         int width = PixelsX(control.definition->width);
@@ -150,8 +155,6 @@ QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup
             button->setDefault(definition.kind == res::ControlKind::DefaultPushButton);
             button->setFocusPolicy(definition.styles & res::kTabStop ? Qt::StrongFocus : Qt::ClickFocus);
             control.button = button;
-            const int id = definition.id;
-            connect(button, &QPushButton::clicked, this, [this, id] { owner_.DispatchCommand(id); });
             return button;
         }
         case res::ControlKind::Radio: {
@@ -169,8 +172,6 @@ QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup
             }
             currentGroup->addButton(radio);
             control.button = radio;
-            const int id = definition.id;
-            connect(radio, &QRadioButton::clicked, this, [this, id] { owner_.DispatchCommand(id); });
             return radio;
         }
         case res::ControlKind::Static: {
