@@ -34,36 +34,7 @@ SampleCounters CountersOf(SampleTotals& totals, std::int32_t sampleIndex) {
 
 void PlayAttempt(const StarRules& rules, std::int32_t starAfterDestruction, SimState& state,
                  const SampleCounters& sample) {
-    if (state.dropStreak == -2) {
-        // Chance time after two drops in a row; it comes before the 100% event, so such an attempt counts as one.
-        ++*sample.chanceTimes;
-        *sample.mesos += rules.guaranteedCharge;
-        ++state.currentStar;
-        state.dropStreak = 0;
-        return;
-    }
-    if (rules.eventSuccess) {
-        *sample.mesos += rules.guaranteedCharge;
-        ++state.currentStar;
-        state.dropStreak = 0;
-        return;
-    }
-    *sample.mesos += rules.ordinaryCharge;
-    const std::int32_t roll = DrawRoll();
-    if (roll < rules.successRange) {
-        ++state.currentStar;
-        state.dropStreak = 0;
-    } else if (roll < rules.destroyLimit) {
-        state.currentStar = starAfterDestruction;
-        ++*sample.destructions;
-        state.dropStreak = 0;
-    } else {
-        ++*sample.failures;
-        if (rules.failureDrops) {
-            --state.currentStar;
-            --state.dropStreak;
-        }
-    }
+    if (!PlayGuaranteed(rules, state, sample)) PlayRolled(rules, DrawRoll(), starAfterDestruction, state, sample);
 }
 
 void TryEnhance(const SimSettings& settings, SimState& state, SampleTotals& totals) {

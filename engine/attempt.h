@@ -42,6 +42,41 @@ struct SampleCounters {
 
 SampleCounters CountersOf(SampleTotals& totals, std::int32_t sampleIndex);
 
+// A chance time or a 100% event success, when the attempt at this star is one; false, with nothing changed, when
+// the attempt is an ordinary one that needs a roll.
+inline bool PlayGuaranteed(const StarRules& rules, SimState& state, const SampleCounters& sample) {
+    if (state.dropStreak == -2) {
+        // Chance time after two drops in a row; it comes before the 100% event, so such an attempt counts as one.
+        ++*sample.chanceTimes;
+    } else if (!rules.eventSuccess) {
+        return false;
+    }
+    *sample.mesos += rules.guaranteedCharge;
+    ++state.currentStar;
+    state.dropStreak = 0;
+    return true;
+}
+
+// An ordinary attempt with the roll it drew.
+inline void PlayRolled(const StarRules& rules, std::int32_t roll, std::int32_t starAfterDestruction, SimState& state,
+                       const SampleCounters& sample) {
+    *sample.mesos += rules.ordinaryCharge;
+    if (roll < rules.successRange) {
+        ++state.currentStar;
+        state.dropStreak = 0;
+    } else if (roll < rules.destroyLimit) {
+        state.currentStar = starAfterDestruction;
+        ++*sample.destructions;
+        state.dropStreak = 0;
+    } else {
+        ++*sample.failures;
+        if (rules.failureDrops) {
+            --state.currentStar;
+            --state.dropStreak;
+        }
+    }
+}
+
 // One attempt with rules worked out beforehand; the same outcome as TryEnhance with the settings they came from.
 void PlayAttempt(const StarRules& rules, std::int32_t starAfterDestruction, SimState& state,
                  const SampleCounters& sample);

@@ -13,6 +13,31 @@ inline void SeedRandom(std::uint32_t seed) {
     random_detail::generatorState = seed;
 }
 
+// The generator's state, so a run played away from the global one can continue from it and leave it where the
+// attempt-by-attempt run would.
+inline std::uint32_t RandomState() {
+    return random_detail::generatorState;
+}
+
+// The generator's step taken `draws` times at once: state × multiplier + increment, modulo 2^32.
+struct RandomJump {
+    std::uint32_t multiplier = 1;
+    std::uint32_t increment = 0;
+
+    constexpr std::uint32_t Apply(std::uint32_t state) const { return state * multiplier + increment; }
+};
+
+constexpr RandomJump RandomJumpOf(std::uint64_t draws) {
+    RandomJump result;
+    RandomJump power{214013u, 2531011u};  // one draw
+    for (; draws != 0; draws >>= 1) {
+        if (draws & 1)
+            result = {result.multiplier * power.multiplier, result.increment * power.multiplier + power.increment};
+        power = {power.multiplier * power.multiplier, power.increment * power.multiplier + power.increment};
+    }
+    return result;
+}
+
 inline std::int32_t NextRandom() {
     random_detail::generatorState = random_detail::generatorState * 214013u + 2531011u;
     return static_cast<std::int32_t>((random_detail::generatorState >> 16) & 32767u);

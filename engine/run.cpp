@@ -2,9 +2,15 @@
 
 #include "engine/attempt.h"
 #include "engine/physical_memory.h"
+#include "engine/random.h"
 #include "engine/rate_table.h"
+#include "engine/run_paths.h"
+#include "engine/sample_starts.h"
 
+#include <bitset>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t physicalMemoryBytes) {
     if (sampleCount < 0) return false;
@@ -28,34 +34,32 @@ void SizeTotals(SampleTotals& totals, std::int32_t sampleCount) {
     totals.failures.assign(n, 0);
     totals.destructions.assign(n, 0);
     totals.chanceTimes.assign(n, 0);
+    totals.distinctSamples = 0;
 }
 
-void EmptyTotals(SampleTotals& totals) {
-    totals.mesos = {};
-    totals.failures = {};
-    totals.destructions = {};
-    totals.chanceTimes = {};
+// Gives the arrays' memory back: assigning an empty list would keep it.
+void ReleaseTotals(SampleTotals& totals) {
+    std::vector<std::int64_t>().swap(totals.mesos);
+    std::vector<std::int32_t>().swap(totals.failures);
+    std::vector<std::int32_t>().swap(totals.destructions);
+    std::vector<std::int32_t>().swap(totals.chanceTimes);
+    totals.distinctSamples = 0;
 }
 
-}  // namespace
-
-bool RunSimulation(const SimSettings& settings, SimState& state, SampleTotals& totals, SampleObserver& observer) {
-    state.sampleIndex = 0;
-    if (!ValidateSettings(settings)) return false;
-    // The rate table holds 25 stars per kind; a superior item below level 80 has a star limit of its level and could
-    // otherwise send attempts past the table's end.
-    if (settings.targetStar > kStarsPerKind) throw std::invalid_argument("target star beyond the rate table");
-
-    try {
-        SizeTotals(totals, settings.sampleCount);
-    } catch (...) {
-        EmptyTotals(totals);
-        throw;
-    }
+void PlayAttemptByAttempt(const SimSettings& settings, SimState& state, SampleTotals& totals,
+                          SampleObserver& observer) {
     const AttemptPlan plan(settings);
     const std::int32_t afterDestruction = plan.StarAfterDestruction();
+    SampleStarts starts(settings.sampleCount);
+    std::uint64_t blocks = 0;  // rolls drawn so far in the run
+    bool repeated = false;
+    totals.distinctSamples = settings.sampleCount;
 
     for (; state.sampleIndex < settings.sampleCount; ++state.sampleIndex) {
+        if (!repeated && starts.Add(blocks) >= 0) {
+            repeated = true;
+            totals.distinctSamples = state.sampleIndex;
+        }
         // Held as pointers the observer cannot reach, so they need no reloading after each notification.
         const SampleCounters sample = CountersOf(totals, state.sampleIndex);
         const std::int32_t sampleNumber = state.sampleIndex + 1;
@@ -66,15 +70,65 @@ bool RunSimulation(const SimSettings& settings, SimState& state, SampleTotals& t
         *sample.chanceTimes = 0;
         state.dropStreak = 0;
         std::int32_t attemptCount = 0;
+        // The star states met where the generator stands where the sample started (every 2^32 draws): meeting one
+        // again means the sample replays itself for ever.
+        const std::uint32_t sampleStart = RandomState();
+        std::bitset<3 * kStarsPerKind> seenAtStart;
         while (state.currentStar < settings.targetStar) {
+            if (RandomState() == sampleStart) [[unlikely]] {
+                const std::size_t at = static_cast<std::size_t>(state.currentStar * 3 - state.dropStreak);
+                if (seenAtStart.test(at)) throw SampleTooLong(sampleNumber, true);
+                seenAtStart.set(at);
+            }
+            if (attemptCount == std::numeric_limits<std::int32_t>::max()) [[unlikely]] {
+                throw SampleTooLong(sampleNumber, false);
+            }
             observer.OnAttemptStarting(attemptCount, sampleNumber, state.currentStar, settings.starLimit);
             ++attemptCount;
-            PlayAttempt(plan.At(state.currentStar), afterDestruction, state, sample);
+            const StarRules& rules = plan.At(state.currentStar);
+            if (!PlayGuaranteed(rules, state, sample)) {
+                PlayRolled(rules, DrawRoll(), afterDestruction, state, sample);
+                ++blocks;
+            }
         }
         observer.OnSampleCompleted(attemptCount, settings.targetStar, sampleNumber, state.currentStar,
                                    settings.starLimit);
     }
+}
+
+}  // namespace
+
+bool RunSimulation(const SimSettings& settings, SimState& state, SampleTotals& totals, SampleObserver& observer) {
+    const RunPath path = observer.Notifications() == AttemptNotifications::EveryAttempt
+                             ? RunPath::AttemptByAttempt
+                             : RunPath::FoldedWithPeriodShortcut;
+    return RunSimulationBy(path, settings, state, totals, observer);
+}
+
+bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state, SampleTotals& totals,
+                     SampleObserver& observer) {
+    state.sampleIndex = 0;
+    if (!ValidateSettings(settings)) return false;
+    // The rate table holds 25 stars per kind; a superior item below level 80 has a star limit of its level and could
+    // otherwise send attempts past the table's end.
+    if (settings.targetStar > kStarsPerKind) throw std::invalid_argument("target star beyond the rate table");
+
+    try {
+        SizeTotals(totals, settings.sampleCount);
+        switch (path) {
+            case RunPath::AttemptByAttempt:
+                PlayAttemptByAttempt(settings, state, totals, observer);
+                break;
+            case RunPath::Folded:
+            case RunPath::FoldedWithPeriodShortcut:
+                PlayFoldedRun(settings, state, totals, observer, path == RunPath::FoldedWithPeriodShortcut);
+                break;
+        }
+    } catch (...) {
+        ReleaseTotals(totals);
+        throw;
+    }
     observer.OnRunCompleted(totals);
-    EmptyTotals(totals);
+    ReleaseTotals(totals);
     return true;
 }

@@ -4,12 +4,24 @@
 
 #include <cstdint>
 #include <new>
+#include <stdexcept>
+
+// How often an observer hears of attempts.
+enum class AttemptNotifications {
+    // OnAttemptStarting before every attempt: the run plays attempt by attempt.
+    EveryAttempt,
+    // OnAttemptStarting as progress snapshots only: each carries the exact arguments of some attempt of the run, and
+    // they come often (about every 65536 attempts, so many times a second). The run plays at full speed in between.
+    // OnSampleCompleted and OnRunCompleted still come for every sample and run, in order, exactly as ever.
+    Snapshots,
+};
 
 // What a run reports while it plays. Called synchronously on the run's thread; an observer reads the settings, the
 // state and the totals but never changes them.
 class SampleObserver {
 public:
     virtual ~SampleObserver() = default;
+    virtual AttemptNotifications Notifications() const { return AttemptNotifications::EveryAttempt; }
     virtual void OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t currentStar,
                                    std::int32_t starLimit) = 0;
     virtual void OnSampleCompleted(std::int32_t attemptCount, std::int32_t targetStar, std::int32_t sampleNumber,
@@ -28,6 +40,26 @@ private:
     std::int32_t sampleCount_;
 };
 
+// Thrown by RunSimulation when a sample cannot be played to its end. Either the sample never ends: the generator
+// repeats after 2^32 draws, and a sample longer than that came back to a generator state and star state it had
+// already been in, so it would replay the same attempts for ever. Or its attempt count no longer fits the 32 bits
+// the notifications and the totals count in. Samples that long take more than 2^31 attempts; the samples before it
+// have been played, the totals are emptied and OnRunCompleted is not sent.
+class SampleTooLong : public std::runtime_error {
+public:
+    SampleTooLong(std::int32_t sampleNumber, bool endless)
+        : std::runtime_error(endless ? "a sample repeats its generator and star state and never ends"
+                                     : "a sample takes more attempts than 32 bits count"),
+          sampleNumber_(sampleNumber),
+          endless_(endless) {}
+    std::int32_t SampleNumber() const { return sampleNumber_; }
+    bool Endless() const { return endless_; }
+
+private:
+    std::int32_t sampleNumber_;
+    bool endless_;
+};
+
 inline constexpr std::uint64_t kBytesPerSample = sizeof(std::int64_t) + 3 * sizeof(std::int32_t);
 
 // Whether the totals of this many samples may be allocated: they must take at most half the physical memory, since
@@ -38,5 +70,7 @@ bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t physicalMemoryBytes
 bool ValidateSettings(const SimSettings& settings);
 
 // Plays every sample from the start star to the target star. False, with nothing played, when the settings are
-// refused; SampleTotalsTooLarge (a std::bad_alloc) when the totals do not fit in memory, also with nothing played.
+// refused; SampleTotalsTooLarge (a std::bad_alloc) when the totals do not fit in memory, also with nothing played;
+// SampleTooLong when a sample cannot be played to its end. The generator ends where playing every attempt in order
+// leaves it, so successive runs continue one sequence; after the run the totals hold no memory.
 bool RunSimulation(const SimSettings& settings, SimState& state, SampleTotals& totals, SampleObserver& observer);

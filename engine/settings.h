@@ -37,4 +37,8 @@ struct SampleTotals {
     std::vector<std::int32_t> failures;
     std::vector<std::int32_t> destructions;
     std::vector<std::int32_t> chanceTimes;
+    // Samples that started from a generator state no earlier sample started from. Every sample starts from the same
+    // star, so a sample that starts where an earlier one did repeats it exactly, and so do all after it: a run longer
+    // than the generator's period holds only this many independent samples. Set before the run reports completion.
+    std::int32_t distinctSamples = 0;
 };

@@ -98,7 +98,11 @@ TEST(RunSimulation, TwoAttemptRunAfterSeedOne) {
     EXPECT_EQ(observer.attempts[0].currentStar, 0);
     EXPECT_EQ(observer.attempts[1].attemptCount, 1);
     EXPECT_EQ(observer.attempts[1].currentStar, 1);
-    EXPECT_TRUE(totals.mesos.empty()) << "the totals are emptied after the run";
+    // Emptied, and their memory given back: a run of many samples must not stay resident after it.
+    EXPECT_EQ(totals.mesos.capacity(), 0u);
+    EXPECT_EQ(totals.failures.capacity(), 0u);
+    EXPECT_EQ(totals.destructions.capacity(), 0u);
+    EXPECT_EQ(totals.chanceTimes.capacity(), 0u);
     EXPECT_EQ(state.sampleIndex, 1);
     EXPECT_EQ(state.currentStar, 2);
 }

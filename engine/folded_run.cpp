@@ -1,0 +1,299 @@
+// The folded run. Guaranteed successes (a chance time, the 100% event, the event at a sample's start) draw nothing,
+// so they are played together with the ordinary attempt before them: every step then takes exactly one block of
+// four draws, and between steps the only state is the star and whether one drop came just before. The four draws
+// of a block come from one generator state through jump-ahead constants, and the block's outcome at any star
+// depends only on where its 60-bit value falls among the thresholds of the run's success and destroy ranges.
+#include "engine/attempt.h"
+#include "engine/random.h"
+#include "engine/roll_threshold.h"
+#include "engine/run_paths.h"
+#include "engine/sample_starts.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int kStates = 2 * kStarsPerKind;  // star × (no drop before, one drop before)
+constexpr std::uint8_t kSlowBucket = 0xFF;
+constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+
+int StateOf(std::int32_t star, std::int32_t dropStreak) {
+    return star * 2 + (dropStreak == -1 ? 1 : 0);
+}
+
+// What a sample gathers; wide, so that a sample too long for the 32-bit counts is seen instead of wrapping.
+struct Tally {
+    std::int64_t mesos = 0;
+    std::int64_t attempts = 0;
+    std::int64_t failures = 0;
+    std::int64_t destructions = 0;
+    std::int64_t chanceTimes = 0;
+};
+
+// One block played from one state: the ordinary attempt and the guaranteed ones it leads to.
+struct Step {
+    std::int64_t mesos = 0;
+    std::uint16_t nextBase = 0;  // the next state times the number of positions: where its steps begin
+    std::uint8_t attempts = 0;
+    std::uint8_t failures = 0;
+    std::uint8_t destructions = 0;
+    std::uint8_t chanceTimes = 0;
+    bool completes = false;  // the target is reached: the sample ends and the next one starts
+};
+
+class FoldedTables {
+public:
+    explicit FoldedTables(const SimSettings& settings);
+
+    // Where the block's value falls among the thresholds: the number of thresholds at or below it.
+    unsigned Position(std::uint32_t x1, std::uint32_t x2, std::uint32_t x3, std::uint32_t x4) const {
+        const unsigned bucket = bucket_[(x1 >> 16) & 32767u];
+        if (bucket != kSlowBucket) [[likely]] {
+            return bucket;
+        }
+        return SlowPosition(
+            BlockValue((x1 >> 16) & 32767u, (x2 >> 16) & 32767u, (x3 >> 16) & 32767u, (x4 >> 16) & 32767u));
+    }
+    const Step* Steps() const { return steps_.data(); }
+    int Positions() const { return positions_; }
+    // The start of every sample: the guaranteed attempts before its first roll, and where its first roll is played.
+    const Tally& Prefix() const { return prefix_; }
+    unsigned StartBase() const { return startState_ * positions_; }
+    int StartState() const { return startState_; }
+    // The start chain reaches the target without a roll: every sample is the same and draws nothing.
+    bool Drawless() const { return drawless_; }
+
+private:
+    unsigned SlowPosition(std::uint64_t value) const {
+        unsigned position = 0;
+        while (position < thresholds_.size() && thresholds_[position] <= value) ++position;
+        return position;
+    }
+
+    std::vector<std::uint64_t> thresholds_;  // sorted, distinct
+    std::array<std::uint8_t, 32768> bucket_{};
+    std::vector<Step> steps_;
+    int positions_ = 0;
+    Tally prefix_;
+    int startState_ = 0;
+    bool drawless_ = false;
+};
+
+FoldedTables::FoldedTables(const SimSettings& settings) {
+    const AttemptPlan plan(settings);
+    const std::int32_t target = settings.targetStar;
+    const std::int32_t afterDestruction = plan.StarAfterDestruction();
+
+    for (std::int32_t star = 0; star < target; ++star) {
+        thresholds_.push_back(RollThreshold(plan.At(star).successRange));
+        thresholds_.push_back(RollThreshold(plan.At(star).destroyLimit));
+    }
+    std::sort(thresholds_.begin(), thresholds_.end());
+    thresholds_.erase(std::unique(thresholds_.begin(), thresholds_.end()), thresholds_.end());
+    positions_ = static_cast<int>(thresholds_.size()) + 1;
+
+    // A bucket of the first draw covers 2^45 values; its position is fixed unless a threshold lies inside it.
+    for (std::uint64_t b = 0; b < 32768; ++b) bucket_[b] = static_cast<std::uint8_t>(SlowPosition(b << 45));
+    for (std::uint64_t t : thresholds_) {
+        if (t < kBlockValues && (t & ((std::uint64_t{1} << 45) - 1)) != 0) bucket_[t >> 45] = kSlowBucket;
+    }
+
+    // A roll that stands for each position: the roll of its lowest value.
+    std::vector<std::int32_t> rollAt(static_cast<std::size_t>(positions_), 0);
+    for (int p = 1; p < positions_; ++p) {
+        const std::uint64_t lowest = thresholds_[static_cast<std::size_t>(p - 1)];
+        rollAt[static_cast<std::size_t>(p)] = lowest < kBlockValues ? RollOfBlock(lowest) : 100001;  // never drawn
+    }
+
+    // The guaranteed attempts from a state until the next roll or the target.
+    const auto playGuaranteed = [&](SimState& state, const SampleCounters& counters, std::int64_t& attempts) {
+        while (state.currentStar < target && PlayGuaranteed(plan.At(state.currentStar), state, counters)) ++attempts;
+    };
+
+    {
+        SimState state{0, settings.startStar, 0};
+        std::int64_t mesos = 0;
+        std::int32_t failures = 0, destructions = 0, chanceTimes = 0;
+        const SampleCounters counters{&mesos, &failures, &destructions, &chanceTimes};
+        playGuaranteed(state, counters, prefix_.attempts);
+        prefix_.mesos = mesos;
+        prefix_.chanceTimes = chanceTimes;
+        drawless_ = state.currentStar == target;
+        startState_ = drawless_ ? 0 : StateOf(state.currentStar, state.dropStreak);
+    }
+
+    steps_.resize(static_cast<std::size_t>(kStates * positions_));
+    for (std::int32_t star = 0; star < target; ++star) {
+        for (std::int32_t streak : {0, -1}) {
+            for (int p = 0; p < positions_; ++p) {
+                SimState state{0, star, streak};
+                std::int64_t mesos = 0, attempts = 1;
+                std::int32_t failures = 0, destructions = 0, chanceTimes = 0;
+                const SampleCounters counters{&mesos, &failures, &destructions, &chanceTimes};
+                PlayRolled(plan.At(star), rollAt[static_cast<std::size_t>(p)], afterDestruction, state, counters);
+                playGuaranteed(state, counters, attempts);
+                Step& step = steps_[static_cast<std::size_t>(StateOf(star, streak) * positions_ + p)];
+                step.mesos = mesos;
+                step.attempts = static_cast<std::uint8_t>(attempts);
+                step.failures = static_cast<std::uint8_t>(failures);
+                step.destructions = static_cast<std::uint8_t>(destructions);
+                step.chanceTimes = static_cast<std::uint8_t>(chanceTimes);
+                step.completes = state.currentStar == target;
+                const int next = step.completes ? startState_ : StateOf(state.currentStar, state.dropStreak);
+                step.nextBase = static_cast<std::uint16_t>(next * positions_);
+            }
+        }
+    }
+}
+
+void Store(SampleTotals& totals, std::int32_t index, const Tally& tally) {
+    const auto i = static_cast<std::size_t>(index);
+    totals.mesos[i] = tally.mesos;
+    totals.failures[i] = static_cast<std::int32_t>(tally.failures);
+    totals.destructions[i] = static_cast<std::int32_t>(tally.destructions);
+    totals.chanceTimes[i] = static_cast<std::int32_t>(tally.chanceTimes);
+}
+
+// Plays samples one after another from the generator state it holds.
+class FoldedPlayer {
+public:
+    FoldedPlayer(const FoldedTables& tables, const SimSettings& settings, SampleObserver& observer)
+        : tables_(tables), settings_(settings), observer_(observer) {}
+
+    // Plays one sample from `generator`, which it leaves after the sample's last block; adds its blocks to `blocks`.
+    Tally PlaySample(std::uint32_t& generator, std::uint64_t& blocks, std::int32_t sampleNumber);
+
+private:
+    void Snapshot(const Tally& tally, unsigned base, std::int32_t sampleNumber) {
+        if (tally.attempts > kMaxCount) throw SampleTooLong(sampleNumber, false);
+        const auto star = static_cast<std::int32_t>(base / static_cast<unsigned>(tables_.Positions()) / 2);
+        observer_.OnAttemptStarting(static_cast<std::int32_t>(tally.attempts), sampleNumber, star, settings_.starLimit);
+    }
+
+    const FoldedTables& tables_;
+    const SimSettings& settings_;
+    SampleObserver& observer_;
+    std::int64_t untilSnapshot_ = 1;  // the first comes at once
+};
+
+Tally FoldedPlayer::PlaySample(std::uint32_t& generator, std::uint64_t& blocks, std::int32_t sampleNumber) {
+    static constexpr RandomJump kDraw1 = RandomJumpOf(1), kDraw2 = RandomJumpOf(2), kDraw3 = RandomJumpOf(3),
+                                kDraw4 = RandomJumpOf(4);
+    const Step* const steps = tables_.Steps();
+    const std::uint32_t sampleStart = generator;
+    // The states this sample has been in at a block boundary where the generator stood where the sample started.
+    std::uint64_t seenAtStart = std::uint64_t{1} << tables_.StartState();
+    Tally tally = tables_.Prefix();
+    unsigned base = tables_.StartBase();
+    std::uint32_t g = generator;
+    std::uint64_t played = 0;
+    for (;;) {
+        const std::uint32_t x1 = kDraw1.Apply(g), x2 = kDraw2.Apply(g), x3 = kDraw3.Apply(g);
+        g = kDraw4.Apply(g);
+        const Step& step = steps[base + tables_.Position(x1, x2, x3, g)];
+        ++played;
+        tally.mesos += step.mesos;
+        tally.attempts += step.attempts;
+        tally.failures += step.failures;
+        tally.destructions += step.destructions;
+        tally.chanceTimes += step.chanceTimes;
+        if (step.completes) break;
+        base = step.nextBase;
+        if (--untilSnapshot_ == 0) [[unlikely]] {
+            untilSnapshot_ = kStepsPerSnapshot;
+            Snapshot(tally, base, sampleNumber);
+        }
+        if (g == sampleStart) [[unlikely]] {
+            // Back at the sample's first generator state, which comes round every 2^30 blocks: the same star state
+            // as at an earlier such moment means the sample replays itself for ever.
+            const std::uint64_t bit = std::uint64_t{1} << (base / static_cast<unsigned>(tables_.Positions()));
+            if ((seenAtStart & bit) != 0) {
+                generator = g;
+                throw SampleTooLong(sampleNumber, true);
+            }
+            seenAtStart |= bit;
+        }
+    }
+    if (tally.attempts > kMaxCount) throw SampleTooLong(sampleNumber, false);
+    generator = g;
+    blocks += played;
+    return tally;
+}
+
+}  // namespace
+
+void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& totals, SampleObserver& observer,
+                   bool periodShortcut) {
+    const FoldedTables tables(settings);
+    const std::int32_t n = settings.sampleCount;
+    const std::int32_t target = settings.targetStar;
+    const std::int32_t limit = settings.starLimit;
+
+    if (tables.Drawless()) {
+        // Every sample is the start chain alone and they all start from the same generator state.
+        for (state.sampleIndex = 0; state.sampleIndex < n; ++state.sampleIndex) {
+            Store(totals, state.sampleIndex, tables.Prefix());
+            observer.OnSampleCompleted(static_cast<std::int32_t>(tables.Prefix().attempts), target,
+                                       state.sampleIndex + 1, target, limit);
+        }
+        totals.distinctSamples = 1;
+        state.currentStar = target;
+        state.dropStreak = 0;
+        return;
+    }
+
+    const std::uint32_t runStart = RandomState();
+    std::uint32_t generator = runStart;
+    std::uint64_t blocks = 0;
+    SampleStarts starts(n);
+    std::vector<std::int32_t> attempts;  // per sample, for the samples a repeat copies
+    if (periodShortcut) attempts.resize(static_cast<std::size_t>(n));
+    FoldedPlayer player(tables, settings, observer);
+    std::int32_t repeatOf = -1;
+    totals.distinctSamples = n;
+
+    for (state.sampleIndex = 0; state.sampleIndex < n; ++state.sampleIndex) {
+        const std::int32_t i = state.sampleIndex;
+        if (repeatOf < 0) {
+            repeatOf = starts.Add(blocks);
+            if (repeatOf >= 0) {
+                totals.distinctSamples = i;
+                if (periodShortcut) break;
+            }
+        }
+        Tally tally;
+        try {
+            tally = player.PlaySample(generator, blocks, i + 1);
+        } catch (const SampleTooLong&) {
+            SeedRandom(generator);
+            throw;
+        }
+        Store(totals, i, tally);
+        if (periodShortcut) attempts[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(tally.attempts);
+        observer.OnSampleCompleted(static_cast<std::int32_t>(tally.attempts), target, i + 1, target, limit);
+    }
+
+    if (state.sampleIndex < n) {
+        // Sample i starts where sample repeatOf did, so from here on every sample is the one `cycle` before it.
+        const std::int32_t cycle = state.sampleIndex - repeatOf;
+        for (; state.sampleIndex < n; ++state.sampleIndex) {
+            const auto to = static_cast<std::size_t>(state.sampleIndex);
+            const std::size_t from = to - static_cast<std::size_t>(cycle);
+            totals.mesos[to] = totals.mesos[from];
+            totals.failures[to] = totals.failures[from];
+            totals.destructions[to] = totals.destructions[from];
+            totals.chanceTimes[to] = totals.chanceTimes[from];
+            attempts[to] = attempts[from];
+            observer.OnSampleCompleted(attempts[to], target, state.sampleIndex + 1, target, limit);
+        }
+        // The run ends where a sample after the last would start: where the matching sample of the cycle started.
+        const std::int32_t same = repeatOf + (n - repeatOf) % cycle;
+        generator = RandomJumpOf(std::uint64_t{4} * starts.PositionOf(same)).Apply(runStart);
+    }
+    SeedRandom(generator);
+    state.currentStar = target;
+    state.dropStreak = 0;
+}

@@ -1,0 +1,270 @@
+#include "engine/attempt.h"
+#include "engine/random.h"
+#include "engine/roll_threshold.h"
+#include "engine/rules.h"
+#include "engine/run_paths.h"
+#include "run_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs of a billion attempts and more: too slow for an unoptimised, instrumented build.
+[[maybe_unused]] bool LongRunsSkipped() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+TEST(RollThreshold, SplitsTheBlockValuesExactlyWhereTheRollReachesTheRange) {
+    for (std::int32_t range : {1, 2, 126, 34500, 35810, 50000, 58500, 95000, 99999, 100000}) {
+        SCOPED_TRACE(range);
+        const std::uint64_t t = RollThreshold(range);
+        ASSERT_GT(t, 0u);
+        ASSERT_LT(t, kBlockValues);
+        EXPECT_LT(RollOfBlock(t - 1), range);
+        EXPECT_GE(RollOfBlock(t), range);
+    }
+    EXPECT_EQ(RollThreshold(0), 0u) << "every roll reaches 0";
+    EXPECT_EQ(RollThreshold(-5), 0u);
+    EXPECT_EQ(RollThreshold(100001), kBlockValues) << "no roll reaches above 100000";
+    EXPECT_EQ(RollThreshold(105000), kBlockValues);
+    // The one rounding case: the sum rounds up to 1.0 from draws 32767, 32767, 32767, 32704.
+    EXPECT_EQ(RollThreshold(100000), BlockValue(32767, 32767, 32767, 32704));
+    EXPECT_EQ(RollOfBlock(BlockValue(16384, 0, 0, 0)), 50000);
+    EXPECT_EQ(RollOfBlock(BlockValue(0, 16384, 0, 0)), 1);
+    EXPECT_EQ(RollOfBlock(BlockValue(32767, 32767, 32767, 32703)), 99999);
+}
+
+TEST(RollThreshold, AgreesWithTheGeneratorsOwnRolls) {
+    // The roll of a block equals DrawRoll on the same draws, and comparing the block's value with a threshold
+    // decides like comparing the roll with the range. A build whose floating point is not plain IEEE double
+    // arithmetic fails here.
+    const std::int32_t ranges[] = {700, 30000, 34500, 35810, 60000, 99000, 100000};
+    std::uint64_t thresholds[std::size(ranges)];
+    for (std::size_t k = 0; k < std::size(ranges); ++k) thresholds[k] = RollThreshold(ranges[k]);
+    SeedRandom(777);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint32_t before = RandomState();
+        const auto r1 = static_cast<std::uint32_t>(NextRandom()), r2 = static_cast<std::uint32_t>(NextRandom()),
+                   r3 = static_cast<std::uint32_t>(NextRandom()), r4 = static_cast<std::uint32_t>(NextRandom());
+        const std::uint64_t value = BlockValue(r1, r2, r3, r4);
+        SeedRandom(before);
+        const std::int32_t roll = DrawRoll();
+        ASSERT_EQ(RollOfBlock(value), roll);
+        for (std::size_t k = 0; k < std::size(ranges); ++k) ASSERT_EQ(value < thresholds[k], roll < ranges[k]);
+    }
+}
+
+TEST(RandomJump, EqualsThatManyDraws) {
+    for (std::uint64_t draws : {0ull, 1ull, 4ull, 1000ull, 123457ull}) {
+        SCOPED_TRACE(draws);
+        SeedRandom(20240601);
+        for (std::uint64_t i = 0; i < draws; ++i) NextRandom();
+        EXPECT_EQ(RandomJumpOf(draws).Apply(20240601), RandomState());
+    }
+    EXPECT_EQ(RandomJumpOf(std::uint64_t{1} << 32).Apply(99), 99u) << "the generator's period is 2^32 draws";
+}
+
+SimSettings Normal(int samples, int start, int target, double bonus) {
+    SimSettings s;
+    s.sampleCount = samples;
+    s.itemLevel = 150;
+    s.starCatchBonus = bonus;
+    s.startStar = start;
+    s.targetStar = target;
+    s.starLimit = StarLimit(150, ItemKind::Normal);
+    return s;
+}
+
+struct RunCase {
+    const char* what;
+    SimSettings settings;
+    std::uint32_t seed;
+};
+
+std::vector<RunCase> RunCases() {
+    std::vector<RunCase> cases;
+    cases.push_back({"0 to 22, catch 4.5", Normal(100, 0, 22, 4.5), 20240601});
+    {
+        SimSettings s = Normal(3000, 12, 17, 4.5);
+        s.firstGuardedStar = 12;
+        cases.push_back({"12 to 17 guarded from 12", s, 7});
+    }
+    {
+        SimSettings s = Normal(800, 10, 20, 4.5);
+        s.firstGuardedStar = 15;
+        s.mvpDiscount = 10;
+        s.pcRoomDiscount = 5;
+        cases.push_back({"10 to 20 guarded from 15, discounts", s, 11});
+    }
+    {
+        SimSettings s = Normal(300, 0, 20, 0.0);
+        s.event100 = true;
+        cases.push_back({"100% event, catch 0", s, 12});
+    }
+    {
+        SimSettings s = Normal(300, 0, 19, 10.0);
+        s.eventDiscount = 30;
+        s.mvpDiscount = 3;
+        cases.push_back({"30% sale, catch 10", s, 13});
+    }
+    cases.push_back({"catch 0, 0 to 18", Normal(200, 0, 18, 0.0), 14});
+    cases.push_back({"to the limit, catch 10", Normal(2, 0, 25, 10.0), 15});
+    cases.push_back({"24 to 25", Normal(3, 24, 25, 4.5), 16});
+    cases.push_back({"start equal to target", Normal(3, 7, 7, 4.5), 17});
+    {
+        SimSettings s = Normal(5, 0, 1, 0.0);
+        s.event100 = true;
+        cases.push_back({"event alone reaches the target", s, 18});
+    }
+    {
+        SimSettings s = Normal(40, 15, 16, 4.5);
+        s.event100 = true;
+        cases.push_back({"event at the start star", s, 19});
+    }
+    {
+        SimSettings s = Normal(1000, 2, 4, 9.999);
+        s.itemLevel = 50;
+        s.starLimit = StarLimit(50, ItemKind::Normal);
+        s.event100 = true;
+        cases.push_back({"level 50, 2 to 4, catch 9.999, event", s, 20});
+    }
+    {
+        SimSettings s = Normal(300, 0, 12, 0.0);
+        s.itemKind = ItemKind::Superior;
+        s.starLimit = StarLimit(150, ItemKind::Superior);
+        s.event100 = true;  // no effect on a superior item
+        s.eventDiscount = 30;
+        cases.push_back({"superior 0 to 12, catch 0", s, 21});
+    }
+    {
+        SimSettings s = Normal(60, 3, 10, 4.5);
+        s.itemKind = ItemKind::Superior;
+        s.itemLevel = 10;
+        s.starLimit = StarLimit(10, ItemKind::Superior);
+        cases.push_back({"superior level 10 to its limit", s, 22});
+    }
+    return cases;
+}
+
+struct Played {
+    RunRecorder recorder;
+    SimState state;
+    std::uint32_t generatorAfter = 0;
+};
+
+Played Play(RunPath path, const SimSettings& settings, std::uint32_t seed, bool keepAttempts = true) {
+    Played played{RunRecorder(path == RunPath::AttemptByAttempt ? AttemptNotifications::EveryAttempt
+                                                                : AttemptNotifications::Snapshots,
+                              keepAttempts),
+                  {},
+                  0};
+    SeedRandom(seed);
+    SampleTotals totals;
+    EXPECT_TRUE(RunSimulationBy(path, settings, played.state, totals, played.recorder));
+    played.generatorAfter = RandomState();
+    EXPECT_EQ(totals.mesos.capacity(), 0u);
+    return played;
+}
+
+void ExpectSameRun(const Played& fast, const Played& reference) {
+    const SampleTotals& a = fast.recorder.reported;
+    const SampleTotals& b = reference.recorder.reported;
+    ASSERT_EQ(a.mesos.size(), b.mesos.size());
+    for (std::size_t i = 0; i < a.mesos.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "sample " << i + 1);
+        ASSERT_EQ(a.mesos[i], b.mesos[i]);
+        ASSERT_EQ(a.failures[i], b.failures[i]);
+        ASSERT_EQ(a.destructions[i], b.destructions[i]);
+        ASSERT_EQ(a.chanceTimes[i], b.chanceTimes[i]);
+    }
+    EXPECT_EQ(a.distinctSamples, b.distinctSamples);
+    EXPECT_EQ(fast.recorder.completions, reference.recorder.completions);
+    EXPECT_EQ(fast.recorder.runCompletions, 1);
+    EXPECT_EQ(fast.generatorAfter, reference.generatorAfter) << "the next run must continue the same sequence";
+    EXPECT_EQ(fast.state.sampleIndex, reference.state.sampleIndex);
+    EXPECT_EQ(fast.state.currentStar, reference.state.currentStar);
+    EXPECT_EQ(fast.state.dropStreak, reference.state.dropStreak);
+}
+
+// Every snapshot carries the exact arguments of an attempt the reference run announced.
+void ExpectSnapshotsAreAttempts(const Played& fast, const Played& reference) {
+    std::map<std::pair<std::int32_t, std::int32_t>, RunRecorder::Attempt> announced;
+    for (const RunRecorder::Attempt& a : reference.recorder.attempts) announced[{a.sampleNumber, a.attemptCount}] = a;
+    for (const RunRecorder::Attempt& s : fast.recorder.attempts) {
+        const auto found = announced.find({s.sampleNumber, s.attemptCount});
+        ASSERT_NE(found, announced.end()) << "sample " << s.sampleNumber << " attempt " << s.attemptCount;
+        EXPECT_EQ(found->second, s);
+    }
+}
+
+TEST(FoldedRun, EverySampleAsTheAttemptByAttemptRun) {
+    for (const RunCase& c : RunCases()) {
+        SCOPED_TRACE(c.what);
+        const Played reference = Play(RunPath::AttemptByAttempt, c.settings, c.seed);
+        for (RunPath path : {RunPath::Folded, RunPath::FoldedWithPeriodShortcut}) {
+            SCOPED_TRACE(path == RunPath::Folded ? "folded" : "folded with shortcut");
+            const Played fast = Play(path, c.settings, c.seed);
+            ExpectSameRun(fast, reference);
+            ExpectSnapshotsAreAttempts(fast, reference);
+        }
+    }
+}
+
+TEST(FoldedRun, SnapshotsComeEveryFewThousandSteps) {
+    const SimSettings s = Normal(10, 24, 25, 4.5);
+    const Played reference = Play(RunPath::AttemptByAttempt, s, 5);
+    const Played fast = Play(RunPath::Folded, s, 5);
+    ExpectSameRun(fast, reference);
+    // A step plays at most three attempts, so a run of A attempts has more than A / 3 / interval snapshots.
+    const auto attempts = static_cast<std::int64_t>(reference.recorder.attempts.size());
+    ASSERT_GT(attempts, 10 * kStepsPerSnapshot);
+    EXPECT_GE(fast.recorder.attemptNotifications, attempts / 3 / kStepsPerSnapshot);
+    EXPECT_LT(fast.recorder.attemptNotifications, attempts / kStepsPerSnapshot + 2);
+}
+
+TEST(FoldedRun, RunSimulationTakesTheFastPathForSnapshotObservers) {
+    const SimSettings s = Normal(50, 10, 18, 4.5);
+    const Played reference = Play(RunPath::AttemptByAttempt, s, 2024);
+    RunRecorder recorder(AttemptNotifications::Snapshots);
+    SeedRandom(2024);
+    SimState state;
+    SampleTotals totals;
+    ASSERT_TRUE(RunSimulation(s, state, totals, recorder));
+    EXPECT_EQ(recorder.reported.mesos, reference.recorder.reported.mesos);
+    EXPECT_EQ(recorder.completions, reference.recorder.completions);
+    EXPECT_LT(recorder.attempts.size(), reference.recorder.attempts.size() / 100);
+    EXPECT_EQ(RandomState(), reference.generatorAfter);
+}
+
+TEST(FoldedRun, SuccessiveRunsContinueOneSequence) {
+    const SimSettings first = Normal(30, 12, 18, 4.5);
+    const SimSettings second = Normal(20, 0, 15, 0.0);
+    std::vector<std::int64_t> expected;
+    for (RunPath path : {RunPath::AttemptByAttempt, RunPath::FoldedWithPeriodShortcut}) {
+        SeedRandom(31);
+        std::vector<std::int64_t> mesos;
+        for (const SimSettings& s : {first, second}) {
+            RunRecorder recorder(AttemptNotifications::Snapshots, false);
+            SimState state;
+            SampleTotals totals;
+            ASSERT_TRUE(RunSimulationBy(path, s, state, totals, recorder));
+            mesos.insert(mesos.end(), recorder.reported.mesos.begin(), recorder.reported.mesos.end());
+        }
+        if (expected.empty()) {
+            expected = mesos;
+        } else {
+            EXPECT_EQ(mesos, expected);
+        }
+    }
+}
+
+}  // namespace
