@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -25,13 +26,19 @@ public:
     CliObserver(const CliOptions& options, std::ostream& out, std::ostream* progress)
         : options_(options), out_(out), progress_(progress), started_(Clock::now()), lastShown_(started_) {}
 
-    void OnAttemptStarting(std::int32_t, std::int32_t sampleNumber, std::int32_t, std::int32_t) override {
-        ++attempts_;
-        // Reading the clock on every attempt would cost more than the attempt; every 64k attempts is often enough.
-        if (progress_ != nullptr && (attempts_ & 0xFFFF) == 0) ShowProgress(sampleNumber - 1);
+    // Snapshots of the attempt under way come many times a second; the run plays at full speed in between.
+    AttemptNotifications Notifications() const override { return AttemptNotifications::Snapshots; }
+
+    void OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t, std::int32_t) override {
+        attempts_ = attemptsOfCompletedSamples_ + static_cast<std::uint64_t>(attemptCount);
+        if (progress_ != nullptr) ShowProgress(sampleNumber - 1);
     }
 
-    void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t sampleNumber, std::int32_t, std::int32_t) override {
+    void OnSampleCompleted(std::int32_t attemptCount, std::int32_t, std::int32_t sampleNumber, std::int32_t,
+                           std::int32_t) override {
+        attemptsOfCompletedSamples_ += static_cast<std::uint64_t>(attemptCount);
+        attempts_ = attemptsOfCompletedSamples_;
+        // Reading the clock after every sample would cost more than a short sample; every 1024 is often enough.
         if (progress_ != nullptr && (sampleNumber & 0x3FF) == 0) ShowProgress(sampleNumber);
     }
 
@@ -43,7 +50,7 @@ public:
             return;
         }
         out_ << ResultLines(totals, n);
-        if (options_.stats) out_ << SpreadLines(totals, n);
+        if (options_.stats) out_ << SpreadLines(totals, n) << IndependenceLines(totals, n);
     }
 
 private:
@@ -78,6 +85,7 @@ private:
     Clock::time_point started_;
     Clock::time_point lastShown_;
     std::uint64_t attempts_ = 0;
+    std::uint64_t attemptsOfCompletedSamples_ = 0;
     bool shownAny_ = false;
 };
 
@@ -111,6 +119,29 @@ std::string SpreadLines(const SampleTotals& totals, std::int32_t sampleCount) {
            "파괴 없이 완료한 표본  : " + share + "\n";
 }
 
+std::string IndependenceLines(const SampleTotals& totals, std::int32_t sampleCount) {
+    // Samples from the first repeat on copy earlier ones, so only the distinct ones count as independent.
+    const std::int32_t distinct = totals.distinctSamples > 0 ? totals.distinctSamples : sampleCount;
+    std::string interval = "-";
+    if (distinct >= 2) {
+        const auto d = static_cast<std::size_t>(distinct);
+        double sum = 0.0;
+        for (std::size_t i = 0; i < d; ++i) sum += static_cast<double>(totals.mesos[i]);
+        const double mean = sum / static_cast<double>(d);
+        double squares = 0.0;
+        for (std::size_t i = 0; i < d; ++i) {
+            const double deviation = static_cast<double>(totals.mesos[i]) - mean;
+            squares += deviation * deviation;
+        }
+        const double half = 1.96 * std::sqrt(squares / static_cast<double>(d - 1) / static_cast<double>(d));
+        const auto bound = [](double x) { return AmountText(x > 0.0 ? static_cast<std::uint64_t>(x) : 0); };
+        interval = bound(mean - half) + " ~ " + bound(mean + half);
+    }
+    return "서로 다른 표본  : " + FormatGrouped(static_cast<std::uint64_t>(distinct)) + " / " +
+           FormatGrouped(static_cast<std::uint64_t>(sampleCount)) + "\n" +
+           "소비 메소(평균의 95% 신뢰구간)  : " + interval + "\n";
+}
+
 int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, std::ostream* progress) {
     if (options.mode == OutputMode::CostTable) {
         out << CostTableText(options.settings);
@@ -126,6 +157,17 @@ int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         err << "melvora-cli: " << options.settings.sampleCount << " samples need "
             << FormatGrouped(static_cast<std::uint64_t>(options.settings.sampleCount) * kBytesPerSample)
             << " bytes, more than this machine's memory allows; use fewer samples\n";
+        return 1;
+    } catch (const SampleTooLong& e) {
+        if (progress != nullptr && !options.quiet) *progress << "\r\033[K" << std::flush;
+        if (e.Endless()) {
+            err << "melvora-cli: sample " << e.SampleNumber()
+                << " never ends: it has come back to a generator state and star it was in before, so it would repeat "
+                   "the same attempts for ever; change the settings\n";
+        } else {
+            err << "melvora-cli: sample " << e.SampleNumber()
+                << " takes more than 2147483647 attempts, more than can be counted; change the settings\n";
+        }
         return 1;
     }
     return 0;

@@ -14,3 +14,7 @@ std::string ResultLines(const SampleTotals& totals, std::int32_t sampleCount);
 // Median, 90th and 99th percentile and maximum of the mesos spent (nearest rank), and the share of samples that
 // finished without a destruction.
 std::string SpreadLines(const SampleTotals& totals, std::int32_t sampleCount);
+
+// How many samples were distinct (a run longer than the generator's period repeats its samples) and the 95%
+// confidence interval of the mean mesos spent from those alone.
+std::string IndependenceLines(const SampleTotals& totals, std::int32_t sampleCount);

@@ -7,6 +7,7 @@
 #include "ui/result_texts.h"
 
 #include <array>
+#include <cstdio>
 #include <ctime>
 #include <new>
 
@@ -49,6 +50,22 @@ constexpr std::array kOptionControls = {
 };
 
 constexpr const char* kLevelHint = "(레벨 제한 범위는 1제~200제)";
+
+std::string SampleTooLongText(const SampleTooLong& e) {
+    char text[256];
+    if (e.Endless()) {
+        std::snprintf(text, sizeof text,
+                      "표본 %d번째의 강화가 끝나지 않습니다. 같은 강화가 끝없이 되풀이되므로 시뮬레이션을 "
+                      "중단하였습니다. 입력한 조건을 바꾸어 주십시오.",
+                      e.SampleNumber());
+    } else {
+        std::snprintf(text, sizeof text,
+                      "표본 %d번째의 강화 횟수가 2147483647회를 넘어 셀 수 없으므로 시뮬레이션을 중단하였습니다. "
+                      "입력한 조건을 바꾸어 주십시오.",
+                      e.SampleNumber());
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -172,6 +189,9 @@ void CmelvoraDlg::OnBnClickedStart() {
     } catch (const std::bad_alloc&) {
         // Refused before anything was played: the display stays reset.
         ReportOutOfMemory();
+    } catch (const SampleTooLong& e) {
+        // The progress line keeps the sample that stopped the run.
+        ShowMessageBox(SampleTooLongText(e), MessageBoxIcon::Exclamation);
     }
 }
 

@@ -17,12 +17,16 @@ public:
 
     const SimSettings& Settings() const { return settings_; }
     const SimState& State() const { return state_; }
+    // Sized during a run only; between runs they hold no memory.
+    const SampleTotals& Totals() const { return totals_; }
 
     // Writes the gauge of filled and empty stars into IDC_GAUGE.
     void BuildStarGauge(std::int32_t currentStar, std::int32_t starLimit);
     // Zeros in the result controls, the idle progress line and an empty gauge for the current level and kind.
     void ResetDisplay();
 
+    // The run sends progress snapshots rather than every attempt; the texts left after a run are the same.
+    AttemptNotifications Notifications() const override { return AttemptNotifications::Snapshots; }
     void OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t currentStar,
                            std::int32_t starLimit) override;
     void OnSampleCompleted(std::int32_t attemptCount, std::int32_t targetStar, std::int32_t sampleNumber,
@@ -75,8 +79,8 @@ private:
     SampleTotals totals_;
     SimState state_;
 
-    // The progress line and the gauge change before every attempt of a run; they are written out only when
-    // something reads or paints them.
+    // The progress line and the gauge change many thousand times a second during a run; they are written out only
+    // when something reads or paints them.
     struct AttemptProgress : platform::TextSource {
         std::int32_t attemptCount = 0;
         std::int32_t sampleNumber = 0;

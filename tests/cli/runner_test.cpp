@@ -84,6 +84,69 @@ TEST(CliRunner, SpreadUsesNearestRank) {
               "파괴 없이 완료한 표본  : 70.00% (7 / 10)\n");
 }
 
+TEST(CliRunner, IntervalOfTheMeanCountsOnlyDistinctSamples) {
+    SampleTotals totals;
+    for (std::int64_t mesos : {1000, 3000, 1000, 3000, 1000, 3000}) {
+        totals.mesos.push_back(mesos);
+        totals.failures.push_back(0);
+        totals.destructions.push_back(0);
+        totals.chanceTimes.push_back(0);
+    }
+    // Mean 2000, deviation 1000 (divisor n - 1): with all six the half-width is 1.96 × 1095.4 / √6 = 876.5.
+    totals.distinctSamples = 6;
+    EXPECT_EQ(IndependenceLines(totals, 6),
+              "서로 다른 표본  : 6 / 6\n"
+              "소비 메소(평균의 95% 신뢰구간)  : 1,123 메소 ~ 2,876 메소\n");
+    // The last four repeat the first two: deviation 1414.2, half-width 1.96 × 1414.2 / √2 = 1960.
+    totals.distinctSamples = 2;
+    EXPECT_EQ(IndependenceLines(totals, 6),
+              "서로 다른 표본  : 2 / 6\n"
+              "소비 메소(평균의 95% 신뢰구간)  : 40 메소 ~ 3,960 메소\n");
+    totals.distinctSamples = 1;
+    EXPECT_EQ(IndependenceLines(totals, 6),
+              "서로 다른 표본  : 1 / 6\n"
+              "소비 메소(평균의 95% 신뢰구간)  : -\n");
+}
+
+bool LongRunsSkipped() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+TEST(CliRunner, StatsOfARunLongerThanThePeriodCountItsDistinctSamples) {
+    if (LongRunsSkipped()) GTEST_SKIP() << "more than a billion attempts; run in an optimised build";
+    const std::string out = RunCli({"--seed", "20240601", "--samples", "2500", "--target", "25", "--stats", "--quiet"});
+    const std::size_t at = out.find("서로 다른 표본  : ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const int distinct = std::stoi(out.substr(at + std::string("서로 다른 표본  : ").size()).erase(1, 1));
+    EXPECT_GT(distinct, 1000);
+    EXPECT_LT(distinct, 2500);
+    EXPECT_NE(out.find(" / 2,500\n소비 메소(평균의 95% 신뢰구간)  : "), std::string::npos) << out;
+}
+
+TEST(CliRunner, SampleThatNeverEndsExitsWithAMessage) {
+    if (LongRunsSkipped()) GTEST_SKIP() << "a billion attempts; run in an optimised build";
+    // A superior item of level 16 (its star limit is its level) without star catch never passes star 15; from seed 1
+    // the first sample comes back to its start state after one period of the generator.
+    CliOptions options;
+    options.settings.itemKind = ItemKind::Superior;
+    options.settings.itemLevel = 16;
+    options.settings.starLimit = StarLimit(16, ItemKind::Superior);
+    options.settings.starCatchBonus = 0.0;
+    options.settings.startStar = 3;
+    options.settings.targetStar = 16;
+    options.seed = 1;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommand(options, out, err, nullptr), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(),
+              "melvora-cli: sample 1 never ends: it has come back to a generator state and star it was in before, so "
+              "it would repeat the same attempts for ever; change the settings\n");
+}
+
 TEST(CliRunner, CostTableIsTheBoxText) {
     SimSettings s;
     s.itemLevel = 150;

@@ -268,3 +268,83 @@ TEST(FoldedRun, SuccessiveRunsContinueOneSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+// A superior item's star limit is its level below level 80; with no star catch star 15 has no chance at all, so a
+// sample to star 16 never ends. bench/endless_sample_search finds seeds: from seed 1 the first sample is back in its
+// start state after one period of the generator; from seed 2 it is not, and its attempts outgrow 32 bits first.
+SimSettings NeverEnding(int samples) {
+    SimSettings s;
+    s.sampleCount = samples;
+    s.itemKind = ItemKind::Superior;
+    s.itemLevel = 16;
+    s.starLimit = StarLimit(16, ItemKind::Superior);
+    s.starCatchBonus = 0.0;
+    s.startStar = 3;
+    s.targetStar = 16;
+    return s;
+}
+
+struct StoppedRun {
+    bool thrown = false;
+    bool endless = false;
+    std::int32_t sampleNumber = 0;
+    std::size_t capacityAfter = 1;
+    int runCompletions = 0;
+};
+
+StoppedRun PlayUntilStopped(RunPath path, const SimSettings& settings, std::uint32_t seed) {
+    SeedRandom(seed);
+    RunRecorder recorder(
+        path == RunPath::AttemptByAttempt ? AttemptNotifications::EveryAttempt : AttemptNotifications::Snapshots,
+        false);
+    SimState state;
+    SampleTotals totals;
+    StoppedRun stopped;
+    try {
+        RunSimulationBy(path, settings, state, totals, recorder);
+    } catch (const SampleTooLong& e) {
+        stopped.thrown = true;
+        stopped.endless = e.Endless();
+        stopped.sampleNumber = e.SampleNumber();
+    }
+    stopped.capacityAfter = totals.mesos.capacity() + totals.chanceTimes.capacity();
+    stopped.runCompletions = recorder.runCompletions;
+    return stopped;
+}
+
+TEST(SampleTooLong, SampleThatComesBackToItsStartStateIsStopped) {
+    if (LongRunsSkipped()) GTEST_SKIP() << "a billion attempts; run in an optimised build";
+    for (RunPath path : {RunPath::FoldedWithPeriodShortcut, RunPath::AttemptByAttempt}) {
+        SCOPED_TRACE(path == RunPath::AttemptByAttempt ? "attempt by attempt" : "folded");
+        const StoppedRun stopped = PlayUntilStopped(path, NeverEnding(2), 1);
+        EXPECT_TRUE(stopped.thrown);
+        EXPECT_TRUE(stopped.endless);
+        EXPECT_EQ(stopped.sampleNumber, 1);
+        EXPECT_EQ(stopped.capacityAfter, 0u) << "the totals are given back";
+        EXPECT_EQ(stopped.runCompletions, 0);
+    }
+}
+
+TEST(SampleTooLong, AttemptsBeyondThirtyTwoBitsStopTheRun) {
+    if (LongRunsSkipped()) GTEST_SKIP() << "two billion attempts; run in an optimised build";
+    const StoppedRun stopped = PlayUntilStopped(RunPath::Folded, NeverEnding(1), 2);
+    EXPECT_TRUE(stopped.thrown);
+    EXPECT_FALSE(stopped.endless);
+    EXPECT_EQ(stopped.sampleNumber, 1);
+}
+
+TEST(PeriodShortcut, RunLongerThanThePeriodRepeatsItsSamplesExactly) {
+    if (LongRunsSkipped()) GTEST_SKIP() << "more than a billion attempts; run in an optimised build";
+    // About 700,000 attempts a sample: 2,500 samples hold more than one period of the generator.
+    const SimSettings s = Normal(2500, 0, 25, 4.5);
+    const Played folded = Play(RunPath::Folded, s, 20240601, false);
+    const Played shortcut = Play(RunPath::FoldedWithPeriodShortcut, s, 20240601, false);
+    ExpectSameRun(shortcut, folded);
+    const std::int32_t distinct = folded.recorder.reported.distinctSamples;
+    EXPECT_GT(distinct, 1000);
+    EXPECT_LT(distinct, 2500);
+}
+
+}  // namespace

@@ -176,6 +176,47 @@ TEST_F(RunCommandTest, CountTooLargeForMemoryIsReportedAndNothingPlays) {
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(RunCommandTest, TotalsHoldNoMemoryAfterARun) {
+    // A count above the field's range plays with the stored count; a large run must not stay resident after it.
+    Type("IDC_SAMPLES", "100000");
+    Type("IDC_START_STAR", "10");
+    Type("IDC_TARGET_STAR", "11");
+    {
+        ModalRecorder recorder;
+        Start(14);
+        ASSERT_EQ(recorder.shown.size(), 2u);
+    }
+    EXPECT_TRUE(Text("IDC_PROGRESS").endsWith(QStringLiteral("표본 100000번째 완료")));
+    const SampleTotals& totals = dialog->Totals();
+    EXPECT_EQ(totals.mesos.capacity(), 0u);
+    EXPECT_EQ(totals.failures.capacity(), 0u);
+    EXPECT_EQ(totals.destructions.capacity(), 0u);
+    EXPECT_EQ(totals.chanceTimes.capacity(), 0u);
+}
+
+TEST_F(RunCommandTest, SampleThatNeverEndsStopsTheRunWithAMessage) {
+    // A superior item's star limit is its level below level 80, and no star catch leaves star 15 no chance at all,
+    // so a sample to star 16 never ends. From seed 1 the first sample is back at star 3 with the generator where it
+    // started after one period of the generator (bench/endless_sample_search finds such seeds). The level field is
+    // disabled for a superior item but is still read, which is the only way the window reaches this setting.
+    Click("IDC_KIND_SUPERIOR");
+    Type("IDC_SAMPLES", "3");
+    Type("IDC_STARCATCH", "0");
+    dialog->Window()->findChild<QLineEdit*>(QStringLiteral("IDC_LEVEL"))->setText(QStringLiteral("16"));
+    Type("IDC_START_STAR", "3");
+    Type("IDC_TARGET_STAR", "16");
+    ModalRecorder recorder;
+    Start(1);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(recorder.shown[0].text,
+              QStringLiteral("표본 1번째의 강화가 끝나지 않습니다. 같은 강화가 끝없이 되풀이되므로 시뮬레이션을 "
+                             "중단하였습니다. 입력한 조건을 바꾸어 주십시오."));
+    ExpectResults({"0 메소", "0 메소", "0 회", "0 회", "0 회"});
+    EXPECT_EQ(dialog->Totals().mesos.capacity(), 0u);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(RunCommandTest, ProgressTextsOfTheObserver) {
     dialog->OnAttemptStarting(0, 1, 10, 25);
     EXPECT_EQ(Text("IDC_PROGRESS"), QStringLiteral("강화 0회, 표본 1번째"));
@@ -200,19 +241,26 @@ TEST_F(RunCommandTest, SuperiorRunChargesTheFlatSuperiorCost) {
 
 namespace {
 
-// Reads the progress line and the gauge back in the middle of a run, as anything reading the controls would.
+// Reads the progress line and the gauge back in the middle of a run, as anything reading the controls would. The
+// run sends the window snapshots of the attempt under way, not every attempt; each must leave its exact texts.
 class ReadingBackDialog : public CmelvoraDlg {
 public:
     void OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t currentStar,
                            std::int32_t starLimit) override {
         CmelvoraDlg::OnAttemptStarting(attemptCount, sampleNumber, currentStar, starLimit);
-        if (attempts++ % 101 != 0) return;
         ++checked;
         if (GetDlgItemText(res::IDC_PROGRESS) != AttemptProgressText(attemptCount, sampleNumber)) ++wrong;
         if (GetDlgItemText(res::IDC_GAUGE) != StarGaugeText(currentStar, starLimit)) ++wrong;
     }
-    long attempts = 0;
+    void OnSampleCompleted(std::int32_t attemptCount, std::int32_t targetStar, std::int32_t sampleNumber,
+                           std::int32_t currentStar, std::int32_t starLimit) override {
+        CmelvoraDlg::OnSampleCompleted(attemptCount, targetStar, sampleNumber, currentStar, starLimit);
+        ++completions;
+        if (GetDlgItemText(res::IDC_PROGRESS) != SampleCompletedText(attemptCount, targetStar, sampleNumber)) ++wrong;
+        if (GetDlgItemText(res::IDC_GAUGE) != StarGaugeText(currentStar, starLimit)) ++wrong;
+    }
     long checked = 0;
+    long completions = 0;
     long wrong = 0;
 };
 
@@ -220,9 +268,10 @@ TEST(RunProgress, EveryNotificationLeavesTheExactTextsToRead) {
     ReadingBackDialog dialog;
     dialog.Create();
     QWidget* window = dialog.Window();
-    window->findChild<QLineEdit*>(QStringLiteral("IDC_SAMPLES"))->setText(QStringLiteral("300"));
-    window->findChild<QLineEdit*>(QStringLiteral("IDC_START_STAR"))->setText(QStringLiteral("12"));
-    window->findChild<QLineEdit*>(QStringLiteral("IDC_TARGET_STAR"))->setText(QStringLiteral("18"));
+    // Samples of about 700,000 attempts each: many snapshots.
+    window->findChild<QLineEdit*>(QStringLiteral("IDC_SAMPLES"))->setText(QStringLiteral("20"));
+    window->findChild<QLineEdit*>(QStringLiteral("IDC_START_STAR"))->setText(QStringLiteral("0"));
+    window->findChild<QLineEdit*>(QStringLiteral("IDC_TARGET_STAR"))->setText(QStringLiteral("25"));
     QString paintedWhenNoticeOpened;
     ModalRecorder recorder;
     recorder.whileOpen = [&](QWidget*) {
@@ -232,9 +281,10 @@ TEST(RunProgress, EveryNotificationLeavesTheExactTextsToRead) {
     window->findChild<QAbstractButton*>(QStringLiteral("IDC_START"))->click();
     ASSERT_EQ(recorder.shown.size(), 1u);
     EXPECT_GT(dialog.checked, 100);
+    EXPECT_EQ(dialog.completions, 20);
     EXPECT_EQ(dialog.wrong, 0);
     // The screen has caught up with the last text by the time the notice shows.
-    EXPECT_TRUE(paintedWhenNoticeOpened.endsWith(QStringLiteral("18성까지 강화완료, 표본 300번째 완료")));
+    EXPECT_TRUE(paintedWhenNoticeOpened.endsWith(QStringLiteral("25성까지 강화완료, 표본 20번째 완료")));
 }
 
 }  // namespace
