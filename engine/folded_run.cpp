@@ -16,9 +16,14 @@
 
 namespace {
 
+constexpr RandomJump kDraw1 = RandomJumpOf(1), kDraw2 = RandomJumpOf(2), kDraw3 = RandomJumpOf(3),
+                     kDraw4 = RandomJumpOf(4), kDraw8 = RandomJumpOf(8);
 constexpr int kStates = 2 * kStarsPerKind;  // star × (no drop before, one drop before)
 constexpr std::uint8_t kSlowBucket = 0xFF;
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+// Two success and two destroy thresholds per star give at most 51 positions, so a pair of positions fits in 12 bits.
+constexpr unsigned kPairShift = 12;
+static_assert((2 * kStarsPerKind + 1) * (2 * kStarsPerKind + 1) <= (1 << kPairShift));
 
 int StateOf(std::int32_t star, std::int32_t dropStreak) {
     return star * 2 + (dropStreak == -1 ? 1 : 0);
@@ -33,31 +38,48 @@ struct Tally {
     std::int64_t chanceTimes = 0;
 };
 
+// The four counts of a few thousand steps added in one word, 16 bits each, and moved into a Tally before any can
+// overflow: a step adds at most 3 attempts and 1 to each other count.
+constexpr std::uint64_t PackCounts(std::int64_t attempts, std::int32_t failures, std::int32_t destructions,
+                                   std::int32_t chanceTimes) {
+    return static_cast<std::uint64_t>(attempts) | static_cast<std::uint64_t>(failures) << 16 |
+           static_cast<std::uint64_t>(destructions) << 32 | static_cast<std::uint64_t>(chanceTimes) << 48;
+}
+constexpr std::int64_t kPairsPerUnpack = 8192;  // at most 6 attempts a pair
+
+void Unpack(std::uint64_t& packed, Tally& tally) {
+    tally.attempts += static_cast<std::int64_t>(packed & 0xFFFF);
+    tally.failures += static_cast<std::int64_t>((packed >> 16) & 0xFFFF);
+    tally.destructions += static_cast<std::int64_t>((packed >> 32) & 0xFFFF);
+    tally.chanceTimes += static_cast<std::int64_t>(packed >> 48);
+    packed = 0;
+}
+
 // One block played from one state: the ordinary attempt and the guaranteed ones it leads to.
 struct Step {
     std::int64_t mesos = 0;
+    std::uint64_t counts = 0;    // packed
     std::uint16_t nextBase = 0;  // the next state times the number of positions: where its steps begin
-    std::uint8_t attempts = 0;
-    std::uint8_t failures = 0;
-    std::uint8_t destructions = 0;
-    std::uint8_t chanceTimes = 0;
-    bool completes = false;  // the target is reached: the sample ends and the next one starts
+    bool completes = false;      // the target is reached: the sample ends and the next one starts
 };
 
 class FoldedTables {
 public:
     explicit FoldedTables(const SimSettings& settings);
 
-    // Where the block's value falls among the thresholds: the number of thresholds at or below it.
-    unsigned Position(std::uint32_t x1, std::uint32_t x2, std::uint32_t x3, std::uint32_t x4) const {
-        const unsigned bucket = bucket_[(x1 >> 16) & 32767u];
+    // Where the value of the block drawn from generator state g falls among the thresholds: the number of
+    // thresholds at or below it. The first draw alone almost always tells.
+    unsigned Position(std::uint32_t g) const {
+        const unsigned bucket = bucket_[(kDraw1.Apply(g) >> 16) & 32767u];
         if (bucket != kSlowBucket) [[likely]] {
             return bucket;
         }
-        return SlowPosition(
-            BlockValue((x1 >> 16) & 32767u, (x2 >> 16) & 32767u, (x3 >> 16) & 32767u, (x4 >> 16) & 32767u));
+        return SlowPosition(BlockValue((kDraw1.Apply(g) >> 16) & 32767u, (kDraw2.Apply(g) >> 16) & 32767u,
+                                       (kDraw3.Apply(g) >> 16) & 32767u, (kDraw4.Apply(g) >> 16) & 32767u));
     }
     const Step* Steps() const { return steps_.data(); }
+    // The state two blocks on: at (state << kPairShift) + first position × positions + second position.
+    const std::uint8_t* PairNext() const { return pairNext_.data(); }
     int Positions() const { return positions_; }
     // The start of every sample: the guaranteed attempts before its first roll, and where its first roll is played.
     const Tally& Prefix() const { return prefix_; }
@@ -76,6 +98,7 @@ private:
     std::vector<std::uint64_t> thresholds_;  // sorted, distinct
     std::array<std::uint8_t, 32768> bucket_{};
     std::vector<Step> steps_;
+    std::vector<std::uint8_t> pairNext_;
     int positions_ = 0;
     Tally prefix_;
     int startState_ = 0;
@@ -137,13 +160,23 @@ FoldedTables::FoldedTables(const SimSettings& settings) {
                 playGuaranteed(state, counters, attempts);
                 Step& step = steps_[static_cast<std::size_t>(StateOf(star, streak) * positions_ + p)];
                 step.mesos = mesos;
-                step.attempts = static_cast<std::uint8_t>(attempts);
-                step.failures = static_cast<std::uint8_t>(failures);
-                step.destructions = static_cast<std::uint8_t>(destructions);
-                step.chanceTimes = static_cast<std::uint8_t>(chanceTimes);
+                step.counts = PackCounts(attempts, failures, destructions, chanceTimes);
                 step.completes = state.currentStar == target;
                 const int next = step.completes ? startState_ : StateOf(state.currentStar, state.dropStreak);
                 step.nextBase = static_cast<std::uint16_t>(next * positions_);
+            }
+        }
+    }
+
+    // Two blocks per lookup halve the chain of dependent loads that paces the run.
+    pairNext_.assign(static_cast<std::size_t>(kStates) << kPairShift, 0);
+    for (int state = 0; state < 2 * target; ++state) {
+        for (int p1 = 0; p1 < positions_; ++p1) {
+            const int middle = steps_[static_cast<std::size_t>(state * positions_ + p1)].nextBase;
+            for (int p2 = 0; p2 < positions_; ++p2) {
+                const int next = steps_[static_cast<std::size_t>(middle + p2)].nextBase / positions_;
+                pairNext_[(static_cast<std::size_t>(state) << kPairShift) +
+                          static_cast<std::size_t>(p1 * positions_ + p2)] = static_cast<std::uint8_t>(next);
             }
         }
     }
@@ -167,56 +200,82 @@ public:
     Tally PlaySample(std::uint32_t& generator, std::uint64_t& blocks, std::int32_t sampleNumber);
 
 private:
-    void Snapshot(const Tally& tally, unsigned base, std::int32_t sampleNumber) {
+    void Snapshot(const Tally& tally, unsigned state, std::int32_t sampleNumber) {
         if (tally.attempts > kMaxCount) throw SampleTooLong(sampleNumber, false);
-        const auto star = static_cast<std::int32_t>(base / static_cast<unsigned>(tables_.Positions()) / 2);
+        const auto star = static_cast<std::int32_t>(state / 2);
         observer_.OnAttemptStarting(static_cast<std::int32_t>(tally.attempts), sampleNumber, star, settings_.starLimit);
     }
 
     const FoldedTables& tables_;
     const SimSettings& settings_;
     SampleObserver& observer_;
-    std::int64_t untilSnapshot_ = 1;  // the first comes at once
+    std::int64_t untilUnpack_ = kPairsPerUnpack;
+    std::int64_t untilSnapshot_ = 1;  // the first comes with the first unpacking
 };
 
 Tally FoldedPlayer::PlaySample(std::uint32_t& generator, std::uint64_t& blocks, std::int32_t sampleNumber) {
-    static constexpr RandomJump kDraw1 = RandomJumpOf(1), kDraw2 = RandomJumpOf(2), kDraw3 = RandomJumpOf(3),
-                                kDraw4 = RandomJumpOf(4);
     const Step* const steps = tables_.Steps();
+    const std::uint8_t* const pairNext = tables_.PairNext();
+    const auto positions = static_cast<unsigned>(tables_.Positions());
     const std::uint32_t sampleStart = generator;
     // The states this sample has been in at a block boundary where the generator stood where the sample started.
     std::uint64_t seenAtStart = std::uint64_t{1} << tables_.StartState();
+    const auto checkEndless = [&](unsigned state) {
+        // Back at the sample's first generator state, which comes round every 2^30 blocks: the same star state as at
+        // an earlier such moment means the sample replays itself for ever.
+        const std::uint64_t bit = std::uint64_t{1} << state;
+        if ((seenAtStart & bit) != 0) throw SampleTooLong(sampleNumber, true);
+        seenAtStart |= bit;
+    };
     Tally tally = tables_.Prefix();
-    unsigned base = tables_.StartBase();
+    std::uint64_t packed = 0;
+    auto state = static_cast<unsigned>(tables_.StartState());
     std::uint32_t g = generator;
     std::uint64_t played = 0;
+    std::int64_t untilUnpack = untilUnpack_;  // kept local so it stays in a register
+    const FoldedTables& tables = tables_;
+    // Two blocks at a time; a sample that ends on the first leaves the second to the next sample.
     for (;;) {
-        const std::uint32_t x1 = kDraw1.Apply(g), x2 = kDraw2.Apply(g), x3 = kDraw3.Apply(g);
-        g = kDraw4.Apply(g);
-        const Step& step = steps[base + tables_.Position(x1, x2, x3, g)];
-        ++played;
-        tally.mesos += step.mesos;
-        tally.attempts += step.attempts;
-        tally.failures += step.failures;
-        tally.destructions += step.destructions;
-        tally.chanceTimes += step.chanceTimes;
-        if (step.completes) break;
-        base = step.nextBase;
-        if (--untilSnapshot_ == 0) [[unlikely]] {
-            untilSnapshot_ = kStepsPerSnapshot;
-            Snapshot(tally, base, sampleNumber);
+        const std::uint32_t middle = kDraw4.Apply(g), after = kDraw8.Apply(g);
+        const unsigned p1 = tables.Position(g), p2 = tables.Position(middle);
+        const Step& first = steps[state * positions + p1];
+        tally.mesos += first.mesos;
+        packed += first.counts;
+        if (first.completes) {
+            g = middle;
+            played += 1;
+            break;
         }
-        if (g == sampleStart) [[unlikely]] {
-            // Back at the sample's first generator state, which comes round every 2^30 blocks: the same star state
-            // as at an earlier such moment means the sample replays itself for ever.
-            const std::uint64_t bit = std::uint64_t{1} << (base / static_cast<unsigned>(tables_.Positions()));
-            if ((seenAtStart & bit) != 0) {
-                generator = g;
-                throw SampleTooLong(sampleNumber, true);
+        const Step& second = steps[first.nextBase + p2];
+        tally.mesos += second.mesos;
+        packed += second.counts;
+        played += 2;
+        if (second.completes) {
+            g = after;
+            break;
+        }
+        const unsigned next = pairNext[(state << kPairShift) + p1 * positions + p2];
+        if (middle == sampleStart) [[unlikely]] {
+            generator = middle;
+            checkEndless(first.nextBase / positions);
+        }
+        if (after == sampleStart) [[unlikely]] {
+            generator = after;
+            checkEndless(next);
+        }
+        state = next;
+        g = after;
+        if (--untilUnpack == 0) [[unlikely]] {
+            untilUnpack = kPairsPerUnpack;
+            Unpack(packed, tally);
+            if (--untilSnapshot_ == 0) {
+                untilSnapshot_ = kStepsPerSnapshot / 2 / kPairsPerUnpack;
+                Snapshot(tally, state, sampleNumber);
             }
-            seenAtStart |= bit;
         }
     }
+    untilUnpack_ = untilUnpack;
+    Unpack(packed, tally);
     if (tally.attempts > kMaxCount) throw SampleTooLong(sampleNumber, false);
     generator = g;
     blocks += played;
