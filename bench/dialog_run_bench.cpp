@@ -18,10 +18,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Takes progress snapshots as the window does, so both play the same fast run.
 class NullObserver : public SampleObserver {
 public:
-    void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++attempts; }
-    void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    AttemptNotifications Notifications() const override { return AttemptNotifications::Snapshots; }
+    void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    void OnSampleCompleted(std::int32_t attemptCount, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
+        attempts += attemptCount;
+    }
     void OnRunCompleted(const SampleTotals&) override {}
     std::int64_t attempts = 0;
 };

@@ -1,27 +1,35 @@
-// Attempts per second of a whole run against a loop that does only the four draws and the arithmetic of an attempt.
+// Whole runs played each way a run can be played, side by side on the same settings and seed: attempt by attempt
+// (the reference), folded on one thread, and folded with the shortcut over repeated samples; and a loop that does
+// only the four draws and the arithmetic of an attempt, the floor for any attempt-by-attempt loop. Items are
+// attempts, so items per second compare the ways directly.
+#include "engine/run_paths.h"
 #include "engine/simulation.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
 
-class NullObserver : public SampleObserver {
+// Counts the attempts of a run from its completion notifications, which every way of playing sends alike.
+class CountingObserver : public SampleObserver {
 public:
+    explicit CountingObserver(AttemptNotifications notifications) : notifications_(notifications) {}
+    AttemptNotifications Notifications() const override { return notifications_; }
     void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    void OnSampleCompleted(std::int32_t attemptCount, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
+        attempts += attemptCount;
+    }
     void OnRunCompleted(const SampleTotals&) override {}
-};
-
-// Counts attempts without doing anything else, so a run's attempt count is known for the rate.
-class CountingObserver : public NullObserver {
-public:
-    void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++attempts; }
     std::int64_t attempts = 0;
+
+private:
+    AttemptNotifications notifications_;
 };
 
-SimSettings Settings(int start, int target, int guard) {
+SimSettings Settings(int samples, int start, int target, int guard) {
     SimSettings s;
-    s.sampleCount = 200;
+    s.sampleCount = samples;
     s.itemLevel = 150;
     s.starCatchBonus = 4.5;
     s.startStar = start;
@@ -31,29 +39,25 @@ SimSettings Settings(int start, int target, int guard) {
     return s;
 }
 
-std::int64_t AttemptsOf(const SimSettings& s, std::uint32_t seed) {
-    SeedRandom(seed);
-    SimState state;
-    SampleTotals totals;
-    CountingObserver counter;
-    RunSimulation(s, state, totals, counter);
-    return counter.attempts;
-}
+constexpr std::uint32_t kSeed = 20240601;
 
-void Run(benchmark::State& bench, const SimSettings& s) {
-    const std::int64_t attempts = AttemptsOf(s, 12345);
+void PlayRuns(benchmark::State& bench, RunPath path, SimSettings settings) {
+    const AttemptNotifications notifications =
+        path == RunPath::AttemptByAttempt ? AttemptNotifications::EveryAttempt : AttemptNotifications::Snapshots;
+    std::int64_t attempts = 0;
     SimState state;
     SampleTotals totals;
-    NullObserver observer;
     for (auto _ : bench) {
-        SeedRandom(12345);
-        RunSimulation(s, state, totals, observer);
+        SeedRandom(kSeed);
+        CountingObserver observer(notifications);
+        RunSimulationBy(path, settings, state, totals, observer);
+        attempts = observer.attempts;
     }
     bench.SetItemsProcessed(bench.iterations() * attempts);
     bench.counters["attempts/run"] = static_cast<double>(attempts);
 }
 
-// Four draws, the roll and the comparisons of an attempt on fixed ranges: the floor for any attempt loop.
+// Four draws, the roll and the comparisons of an attempt on fixed ranges.
 void MinimalLoop(benchmark::State& bench) {
     constexpr std::int64_t kAttempts = 1 << 20;
     SeedRandom(12345);
@@ -82,17 +86,51 @@ void MinimalLoop(benchmark::State& bench) {
     bench.SetItemsProcessed(bench.iterations() * kAttempts);
 }
 
-void Normal0To22(benchmark::State& bench) {
-    Run(bench, Settings(0, 22, 100));
-}
-void Guarded12To17(benchmark::State& bench) {
-    Run(bench, Settings(12, 17, 12));
-}
+struct Setting {
+    const char* name;
+    SimSettings settings;
+};
 
-BENCHMARK(MinimalLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(Normal0To22)->Unit(benchmark::kMillisecond);
-BENCHMARK(Guarded12To17)->Unit(benchmark::kMillisecond);
+void RegisterRuns() {
+    // Sample counts are chosen so a reference run takes about a second; 0 to 25 with 10,000 samples is the run that
+    // wraps the generator's period many times over, where the shortcut pays.
+    const Setting settings[] = {
+        {"0to22", Settings(10000, 0, 22, 100)},
+        {"12to17_guarded12", Settings(100000, 12, 17, 12)},
+        {"0to25", Settings(100, 0, 25, 100)},
+    };
+    const struct {
+        const char* name;
+        RunPath path;
+    } paths[] = {
+        {"reference", RunPath::AttemptByAttempt},
+        {"folded_1thread", RunPath::Folded},
+        {"period_shortcut", RunPath::FoldedWithPeriodShortcut},
+    };
+    for (const Setting& setting : settings) {
+        for (const auto& path : paths) {
+            benchmark::RegisterBenchmark((std::string(path.name) + "/" + setting.name).c_str(), PlayRuns, path.path,
+                                         setting.settings)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0);
+        }
+    }
+    for (const auto& path : {paths[1], paths[2]}) {
+        benchmark::RegisterBenchmark((std::string(path.name) + "/0to25_x10000").c_str(), PlayRuns, path.path,
+                                     Settings(10000, 0, 25, 100))
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK(MinimalLoop)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RegisterRuns();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

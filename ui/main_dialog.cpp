@@ -168,6 +168,10 @@ void CmelvoraDlg::AttemptProgress::WriteText(std::string& text) const {
     text = AttemptProgressText(attemptCount, sampleNumber);
 }
 
+void CmelvoraDlg::SampleProgress::WriteText(std::string& text) const {
+    text = SampleCompletedText(attemptCount, targetStar, sampleNumber);
+}
+
 bool CmelvoraDlg::Event100Selected() const {
     return IsDlgButtonChecked(IDC_EVENT_100) == 1;
 }
@@ -205,7 +209,10 @@ void CmelvoraDlg::OnAttemptStarting(std::int32_t attemptCount, std::int32_t samp
 
 void CmelvoraDlg::OnSampleCompleted(std::int32_t attemptCount, std::int32_t targetStar, std::int32_t sampleNumber,
                                     std::int32_t currentStar, std::int32_t starLimit) {
-    SetDlgItemText(IDC_PROGRESS, SampleCompletedText(attemptCount, targetStar, sampleNumber));
+    sampleProgress_.attemptCount = attemptCount;
+    sampleProgress_.targetStar = targetStar;
+    sampleProgress_.sampleNumber = sampleNumber;
+    SetDlgItemText(IDC_PROGRESS, sampleProgress_);
     BuildStarGauge(currentStar, starLimit);
 }
 

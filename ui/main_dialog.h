@@ -91,6 +91,13 @@ private:
         std::int32_t starLimit = 0;
         void WriteText(std::string& text) const override;
     };
+    struct SampleProgress : platform::TextSource {
+        std::int32_t attemptCount = 0;
+        std::int32_t targetStar = 0;
+        std::int32_t sampleNumber = 0;
+        void WriteText(std::string& text) const override;
+    };
     AttemptProgress progress_;
+    SampleProgress sampleProgress_;
     StarGauge gauge_;
 };
