@@ -1,5 +1,6 @@
 // Whole runs played each way a run can be played, side by side on the same settings and seed: attempt by attempt
-// (the reference), folded on one thread, and folded with the shortcut over repeated samples; and a loop that does
+// (the reference), folded on one thread, folded on every core, and folded on every core with the shortcut over
+// repeated samples (what the window and the runner play); and a loop that does
 // only the four draws and the arithmetic of an attempt, the floor for any attempt-by-attempt loop. Items are
 // attempts, so items per second compare the ways directly.
 #include "engine/run_paths.h"
@@ -105,7 +106,8 @@ void RegisterRuns() {
     } paths[] = {
         {"reference", RunPath::AttemptByAttempt},
         {"folded_1thread", RunPath::Folded},
-        {"period_shortcut", RunPath::FoldedWithPeriodShortcut},
+        {"folded_all_threads", RunPath::FoldedThreads},
+        {"period_shortcut", RunPath::FoldedThreadsWithPeriodShortcut},
     };
     for (const Setting& setting : settings) {
         for (const auto& path : paths) {
@@ -115,7 +117,7 @@ void RegisterRuns() {
                 ->MinTime(1.0);
         }
     }
-    for (const auto& path : {paths[1], paths[2]}) {
+    for (const auto& path : {paths[1], paths[2], paths[3]}) {
         benchmark::RegisterBenchmark((std::string(path.name) + "/0to25_x10000").c_str(), PlayRuns, path.path,
                                      Settings(10000, 0, 25, 100))
             ->Unit(benchmark::kMillisecond)

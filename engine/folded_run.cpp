@@ -11,7 +11,11 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,6 +85,8 @@ public:
     // The state two blocks on: at (state << kPairShift) + first position × positions + second position.
     const std::uint8_t* PairNext() const { return pairNext_.data(); }
     int Positions() const { return positions_; }
+    // The states a step can start from: every star below the target, with or without a drop before.
+    int States() const { return states_; }
     // The start of every sample: the guaranteed attempts before its first roll, and where its first roll is played.
     const Tally& Prefix() const { return prefix_; }
     unsigned StartBase() const { return startState_ * positions_; }
@@ -100,6 +106,7 @@ private:
     std::vector<Step> steps_;
     std::vector<std::uint8_t> pairNext_;
     int positions_ = 0;
+    int states_ = 0;
     Tally prefix_;
     int startState_ = 0;
     bool drawless_ = false;
@@ -109,6 +116,7 @@ FoldedTables::FoldedTables(const SimSettings& settings) {
     const AttemptPlan plan(settings);
     const std::int32_t target = settings.targetStar;
     const std::int32_t afterDestruction = plan.StarAfterDestruction();
+    states_ = 2 * target;
 
     for (std::int32_t star = 0; star < target; ++star) {
         thresholds_.push_back(RollThreshold(plan.At(star).successRange));
@@ -282,10 +290,294 @@ Tally FoldedPlayer::PlaySample(std::uint32_t& generator, std::uint64_t& blocks, 
     return tally;
 }
 
+// Many threads. The block stream is cut into chunks handed out in order. A worker does not know the state at its
+// chunk's start, so it plays every state with the same draws until they have all come to one state (checked as it
+// goes, never assumed), then plays that one path to the chunk's end. The run's own thread stitches the chunks in
+// order, picking the path of the state the previous chunk ended in, and sends every notification itself.
+
+// A sample longer than this many blocks is left to the single thread, which watches for a sample that never ends.
+constexpr std::uint64_t kLongSampleBlocks = std::uint64_t{1} << 28;
+
+// What one path did over part of a chunk. Its first completion, or its partial when it has none, continues the sample
+// the path came in with; later completions are whole samples.
+struct Piece {
+    struct Completion {
+        Tally tally;
+        std::uint32_t block;  // the block, within the chunk, that completed the sample
+    };
+    std::vector<Completion> completions;
+    Tally partial;
+};
+
+struct ChunkResult {
+    bool merged = false;
+    std::vector<Piece> before;  // per starting state: up to the block where every state has come to one
+    Piece after;                // the one path from there to the chunk's end
+    unsigned endBase = 0;
+    std::exception_ptr failure;
+};
+
+// Plays blocks [from, to) of a chunk on one path, adding to `piece`; two blocks per lookup, as a sample is played.
+void PlayPath(const FoldedTables& tables, std::uint32_t& g, unsigned& base, std::uint32_t from, std::uint32_t to,
+              Piece& piece) {
+    const Step* const steps = tables.Steps();
+    const std::uint8_t* const pairNext = tables.PairNext();
+    const auto positions = static_cast<unsigned>(tables.Positions());
+    Tally& tally = piece.partial;
+    std::uint64_t packed = 0;
+    std::int64_t untilUnpack = kPairsPerUnpack;
+    const auto play = [&](const Step& step, std::uint32_t block) {
+        tally.mesos += step.mesos;
+        packed += step.counts;
+        if (step.completes) {
+            Unpack(packed, tally);
+            piece.completions.push_back({tally, block});
+            tally = tables.Prefix();
+        }
+    };
+    unsigned state = base / positions;
+    std::uint32_t block = from;
+    for (; to - block >= 2; block += 2) {
+        const std::uint32_t middle = kDraw4.Apply(g);
+        const unsigned p1 = tables.Position(g), p2 = tables.Position(middle);
+        const Step& first = steps[state * positions + p1];
+        play(first, block);
+        play(steps[first.nextBase + p2], block + 1);
+        state = pairNext[(state << kPairShift) + p1 * positions + p2];
+        g = kDraw8.Apply(g);
+        if (--untilUnpack == 0) {
+            Unpack(packed, tally);
+            untilUnpack = kPairsPerUnpack;
+        }
+    }
+    base = state * positions;
+    if (block < to) {
+        const Step& step = steps[base + tables.Position(g)];
+        g = kDraw4.Apply(g);
+        play(step, block);
+        base = step.nextBase;
+    }
+    Unpack(packed, tally);
+}
+
+ChunkResult PlayChunk(const FoldedTables& tables, std::uint32_t chunkStart, std::uint32_t chunkBlocks, int states) {
+    ChunkResult result;
+    const Step* const steps = tables.Steps();
+    const unsigned positions = static_cast<unsigned>(tables.Positions());
+    // Where every state stands after each block, until they are all one.
+    std::vector<unsigned> bases(static_cast<std::size_t>(states));
+    for (int s = 0; s < states; ++s) bases[static_cast<std::size_t>(s)] = static_cast<unsigned>(s) * positions;
+    std::uint32_t g = chunkStart;
+    std::uint32_t merge = 0;
+    while (merge < chunkBlocks) {
+        const unsigned p = tables.Position(g);
+        g = kDraw4.Apply(g);
+        ++merge;
+        bool one = true;
+        for (unsigned& base : bases) {
+            base = steps[base + p].nextBase;
+            one = one && base == bases[0];
+        }
+        if (one) break;
+    }
+    if (merge == chunkBlocks) return result;  // not merged: the stitching thread plays this chunk itself
+    result.merged = true;
+    result.before.resize(static_cast<std::size_t>(states));
+    for (int s = 0; s < states; ++s) {
+        std::uint32_t pathG = chunkStart;
+        unsigned base = static_cast<unsigned>(s) * positions;
+        PlayPath(tables, pathG, base, 0, merge, result.before[static_cast<std::size_t>(s)]);
+    }
+    unsigned base = bases[0];
+    PlayPath(tables, g, base, merge, chunkBlocks, result.after);
+    result.endBase = base;
+    return result;
+}
+
+// Chunks played ahead by worker threads, handed to the stitching thread in order.
+class ChunkPool {
+public:
+    ChunkPool(const FoldedTables& tables, std::uint32_t runStart, int workers, std::uint32_t chunkBlocks)
+        : tables_(tables), chunkBlocks_(chunkBlocks) {
+        window_ = static_cast<std::size_t>(2 * workers + 2);
+        slots_.resize(window_);
+        ready_.assign(window_, false);
+        starts_ = runStart;
+        for (int w = 0; w < workers; ++w) threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+    }
+    ~ChunkPool() {
+        for (std::jthread& thread : threads_) thread.request_stop();
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // The next chunk in order, once a worker has played it.
+    ChunkResult Next() {
+        std::unique_lock lock(mutex_);
+        const std::size_t slot = taken_ % window_;
+        changed_.wait(lock, [&] { return ready_[slot]; });
+        ChunkResult result = std::move(slots_[slot]);
+        ready_[slot] = false;
+        ++taken_;
+        changed_.notify_all();
+        lock.unlock();
+        if (result.failure) std::rethrow_exception(result.failure);
+        return result;
+    }
+
+private:
+    void Work(std::stop_token stop) {
+        const RandomJump nextChunk = RandomJumpOf(std::uint64_t{4} * chunkBlocks_);
+        for (;;) {
+            std::uint64_t chunk;
+            std::uint32_t start;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || stop.stop_requested() || handed_ < taken_ + window_; });
+                if (stopping_ || stop.stop_requested()) return;
+                chunk = handed_++;
+                start = starts_;
+                starts_ = nextChunk.Apply(starts_);
+            }
+            ChunkResult result;
+            try {
+                result = PlayChunk(tables_, start, chunkBlocks_, tables_.States());
+            } catch (...) {
+                result.failure = std::current_exception();
+            }
+            {
+                std::lock_guard lock(mutex_);
+                slots_[chunk % window_] = std::move(result);
+                ready_[chunk % window_] = true;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const FoldedTables& tables_;
+    const std::uint32_t chunkBlocks_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t window_ = 0;
+    std::vector<ChunkResult> slots_;
+    std::vector<bool> ready_;
+    std::uint64_t handed_ = 0;
+    std::uint64_t taken_ = 0;
+    std::uint32_t starts_ = 0;  // the generator at the start of the next chunk to hand out
+    bool stopping_ = false;
+    std::vector<std::jthread> threads_;  // last, so they are joined before the rest goes
+};
+
+Tally operator+(Tally a, const Tally& b) {
+    a.mesos += b.mesos;
+    a.attempts += b.attempts;
+    a.failures += b.failures;
+    a.destructions += b.destructions;
+    a.chanceTimes += b.chanceTimes;
+    return a;
+}
+
+// Where the run stands between the threads and the single thread.
+struct RunPosition {
+    std::uint32_t runStart = 0;
+    std::uint32_t generator = 0;  // at the start of the sample at state.sampleIndex
+    std::uint64_t blocks = 0;     // the same place in blocks since the run's start
+    std::int32_t repeatOf = -1;
+};
+
+// Plays samples on worker threads from the run's start. Returns true when a sample starts where an earlier one did
+// and the shortcut is to copy the rest; false when every sample is played, or when the rest is left to the single
+// thread (chunks that do not merge, or a very long sample), with `run` at the start of the next sample to play.
+bool PlayOnThreads(const FoldedTables& tables, const SimSettings& settings, SimState& state, SampleTotals& totals,
+                   SampleObserver& observer, bool periodShortcut, int workers, std::uint32_t chunkBlocks,
+                   SampleStarts& starts, std::vector<std::int32_t>& attempts, RunPosition& run) {
+    const RandomJump nextChunk = RandomJumpOf(std::uint64_t{4} * chunkBlocks);
+    const std::int32_t n = settings.sampleCount;
+    const auto positions = static_cast<unsigned>(tables.Positions());
+    ChunkPool pool(tables, run.runStart, workers, chunkBlocks);
+    Tally carry = tables.Prefix();  // the sample under way, as far as it has been stitched
+    unsigned base = tables.StartBase();
+    std::uint64_t chunkBlock = 0;
+    std::uint32_t chunkStart = run.runStart;
+    std::uint64_t sampleBlock = 0;  // where the sample under way started
+    bool repeated = false;
+    const auto stopAtSampleStart = [&] {
+        run.blocks = sampleBlock;
+        run.generator = RandomJumpOf(std::uint64_t{4} * sampleBlock).Apply(run.runStart);
+    };
+    // Returns true when stitching ends with this sample.
+    const auto complete = [&](const Tally& tally, std::uint64_t lastBlock) {
+        const std::int32_t i = state.sampleIndex;
+        if (run.repeatOf < 0) {
+            run.repeatOf = starts.Add(sampleBlock);
+            if (run.repeatOf >= 0) {
+                totals.distinctSamples = i;
+                if (periodShortcut) {
+                    repeated = true;
+                    stopAtSampleStart();
+                    return true;
+                }
+            }
+        }
+        if (tally.attempts > kMaxCount) throw SampleTooLong(i + 1, false);
+        Store(totals, i, tally);
+        if (periodShortcut) attempts[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(tally.attempts);
+        observer.OnSampleCompleted(static_cast<std::int32_t>(tally.attempts), settings.targetStar, i + 1,
+                                   settings.targetStar, settings.starLimit);
+        ++state.sampleIndex;
+        sampleBlock = lastBlock + 1;
+        if (state.sampleIndex == n) {
+            stopAtSampleStart();
+            return true;
+        }
+        return false;
+    };
+    const auto stitch = [&](const Piece& piece) {
+        for (std::size_t k = 0; k < piece.completions.size(); ++k) {
+            const Piece::Completion& c = piece.completions[k];
+            if (complete(k == 0 ? carry + c.tally : c.tally, chunkBlock + c.block)) return true;
+        }
+        carry = piece.completions.empty() ? carry + piece.partial : piece.partial;
+        return false;
+    };
+
+    int unmergedInARow = 0;
+    for (;;) {
+        ChunkResult chunk = pool.Next();
+        if (chunk.merged) {
+            unmergedInARow = 0;
+            if (stitch(chunk.before[base / positions]) || stitch(chunk.after)) return repeated;
+            base = chunk.endBase;
+        } else {
+            // The states did not come to one; the state at the chunk's start is known here, so play it from there.
+            Piece piece;
+            std::uint32_t g = chunkStart;
+            PlayPath(tables, g, base, 0, chunkBlocks, piece);
+            if (stitch(piece)) return repeated;
+            if (++unmergedInARow == 2) {
+                // These settings keep states apart (two stars that swap places): one thread plays the rest.
+                stopAtSampleStart();
+                return false;
+            }
+        }
+        chunkBlock += chunkBlocks;
+        chunkStart = nextChunk.Apply(chunkStart);
+        if (chunkBlock - sampleBlock > kLongSampleBlocks) {
+            stopAtSampleStart();
+            return false;
+        }
+        observer.OnAttemptStarting(static_cast<std::int32_t>(carry.attempts), state.sampleIndex + 1,
+                                   static_cast<std::int32_t>(base / positions / 2), settings.starLimit);
+    }
+}
+
 }  // namespace
 
 void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& totals, SampleObserver& observer,
-                   bool periodShortcut) {
+                   bool periodShortcut, int threads, std::uint32_t chunkBlocks) {
     const FoldedTables tables(settings);
     const std::int32_t n = settings.sampleCount;
     const std::int32_t target = settings.targetStar;
@@ -305,16 +597,25 @@ void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& t
     }
 
     const std::uint32_t runStart = RandomState();
-    std::uint32_t generator = runStart;
-    std::uint64_t blocks = 0;
     SampleStarts starts(n);
     std::vector<std::int32_t> attempts;  // per sample, for the samples a repeat copies
     if (periodShortcut) attempts.resize(static_cast<std::size_t>(n));
-    FoldedPlayer player(tables, settings, observer);
-    std::int32_t repeatOf = -1;
     totals.distinctSamples = n;
+    state.sampleIndex = 0;
+    RunPosition run;
+    run.runStart = runStart;
+    run.generator = runStart;
+    bool copyTheRest = false;
+    if (threads > 1) {
+        copyTheRest = PlayOnThreads(tables, settings, state, totals, observer, periodShortcut, threads, chunkBlocks,
+                                    starts, attempts, run);
+    }
+    std::uint32_t generator = run.generator;
+    std::uint64_t blocks = run.blocks;
+    std::int32_t repeatOf = run.repeatOf;
+    FoldedPlayer player(tables, settings, observer);
 
-    for (state.sampleIndex = 0; state.sampleIndex < n; ++state.sampleIndex) {
+    for (; !copyTheRest && state.sampleIndex < n; ++state.sampleIndex) {
         const std::int32_t i = state.sampleIndex;
         if (repeatOf < 0) {
             repeatOf = starts.Add(blocks);

@@ -7,9 +7,11 @@
 #include "engine/run_paths.h"
 #include "engine/sample_starts.h"
 
+#include <algorithm>
 #include <bitset>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t physicalMemoryBytes) {
@@ -44,6 +46,10 @@ void ReleaseTotals(SampleTotals& totals) {
     std::vector<std::int32_t>().swap(totals.destructions);
     std::vector<std::int32_t>().swap(totals.chanceTimes);
     totals.distinctSamples = 0;
+}
+
+int Cores() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 void PlayAttemptByAttempt(const SimSettings& settings, SimState& state, SampleTotals& totals,
@@ -101,12 +107,12 @@ void PlayAttemptByAttempt(const SimSettings& settings, SimState& state, SampleTo
 bool RunSimulation(const SimSettings& settings, SimState& state, SampleTotals& totals, SampleObserver& observer) {
     const RunPath path = observer.Notifications() == AttemptNotifications::EveryAttempt
                              ? RunPath::AttemptByAttempt
-                             : RunPath::FoldedWithPeriodShortcut;
+                             : RunPath::FoldedThreadsWithPeriodShortcut;
     return RunSimulationBy(path, settings, state, totals, observer);
 }
 
 bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state, SampleTotals& totals,
-                     SampleObserver& observer) {
+                     SampleObserver& observer, std::uint32_t chunkBlocks) {
     state.sampleIndex = 0;
     if (!ValidateSettings(settings)) return false;
     // The rate table holds 25 stars per kind; a superior item below level 80 has a star limit of its level and could
@@ -120,8 +126,16 @@ bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state,
                 PlayAttemptByAttempt(settings, state, totals, observer);
                 break;
             case RunPath::Folded:
+                PlayFoldedRun(settings, state, totals, observer, false, 1, chunkBlocks);
+                break;
+            case RunPath::FoldedThreads:
+                PlayFoldedRun(settings, state, totals, observer, false, std::max(2, Cores()), chunkBlocks);
+                break;
             case RunPath::FoldedWithPeriodShortcut:
-                PlayFoldedRun(settings, state, totals, observer, path == RunPath::FoldedWithPeriodShortcut);
+                PlayFoldedRun(settings, state, totals, observer, true, 1, chunkBlocks);
+                break;
+            case RunPath::FoldedThreadsWithPeriodShortcut:
+                PlayFoldedRun(settings, state, totals, observer, true, Cores(), chunkBlocks);
                 break;
         }
     } catch (...) {

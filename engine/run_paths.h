@@ -9,19 +9,28 @@
 enum class RunPath {
     // Attempt by attempt, OnAttemptStarting before each: the reference the others are held to.
     AttemptByAttempt,
-    // Whole blocks of four draws per step, outcomes read from tables, OnAttemptStarting as snapshots.
+    // Whole blocks of four draws per step, outcomes read from tables, OnAttemptStarting as snapshots; one thread.
     Folded,
-    // Folded, and once a sample starts where an earlier one did, the rest of the run is copied from the repeat.
+    // Folded, on one worker thread per core (at least two), stitched in order by the run's thread.
+    FoldedThreads,
+    // Folded on one thread, and once a sample starts where an earlier one did, the rest is copied from the repeat.
     FoldedWithPeriodShortcut,
+    // Both: what RunSimulation plays for an observer that takes snapshots (threads only with more than one core).
+    FoldedThreadsWithPeriodShortcut,
 };
 
-// RunSimulation played by the given path.
-bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state, SampleTotals& totals,
-                     SampleObserver& observer);
+// Blocks per chunk handed to a worker thread: about a tenth of a millisecond of play, so that the run's thread,
+// which sends a snapshot per chunk it stitches, sends them about as often as the single thread does.
+inline constexpr std::uint32_t kChunkBlocks = 1u << 17;
 
-// The folded paths, for a run whose settings have been checked and whose totals are sized.
+// RunSimulation played by the given path; tests choose small chunks to stitch many.
+bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state, SampleTotals& totals,
+                     SampleObserver& observer, std::uint32_t chunkBlocks = kChunkBlocks);
+
+// The folded paths, for a run whose settings have been checked and whose totals are sized; threads above 1 play on
+// that many worker threads.
 void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& totals, SampleObserver& observer,
-                   bool periodShortcut);
+                   bool periodShortcut, int threads, std::uint32_t chunkBlocks);
 
 // Steps of the folded run between two progress snapshots.
 inline constexpr std::int64_t kStepsPerSnapshot = 65536;

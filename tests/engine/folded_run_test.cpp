@@ -161,7 +161,8 @@ struct Played {
     std::uint32_t generatorAfter = 0;
 };
 
-Played Play(RunPath path, const SimSettings& settings, std::uint32_t seed, bool keepAttempts = true) {
+Played Play(RunPath path, const SimSettings& settings, std::uint32_t seed, bool keepAttempts = true,
+            std::uint32_t chunkBlocks = kChunkBlocks) {
     Played played{RunRecorder(path == RunPath::AttemptByAttempt ? AttemptNotifications::EveryAttempt
                                                                 : AttemptNotifications::Snapshots,
                               keepAttempts),
@@ -169,7 +170,7 @@ Played Play(RunPath path, const SimSettings& settings, std::uint32_t seed, bool 
                   0};
     SeedRandom(seed);
     SampleTotals totals;
-    EXPECT_TRUE(RunSimulationBy(path, settings, played.state, totals, played.recorder));
+    EXPECT_TRUE(RunSimulationBy(path, settings, played.state, totals, played.recorder, chunkBlocks));
     played.generatorAfter = RandomState();
     EXPECT_EQ(totals.mesos.capacity(), 0u);
     return played;
@@ -215,6 +216,23 @@ TEST(FoldedRun, EverySampleAsTheAttemptByAttemptRun) {
             const Played fast = Play(path, c.settings, c.seed);
             ExpectSameRun(fast, reference);
             ExpectSnapshotsAreAttempts(fast, reference);
+        }
+    }
+}
+
+TEST(FoldedRun, OnThreadsEverySampleAsTheAttemptByAttemptRun) {
+    // Small chunks, so that runs are stitched from many, with samples split across chunk boundaries.
+    for (const RunCase& c : RunCases()) {
+        SCOPED_TRACE(c.what);
+        const Played reference = Play(RunPath::AttemptByAttempt, c.settings, c.seed);
+        for (RunPath path : {RunPath::FoldedThreads, RunPath::FoldedThreadsWithPeriodShortcut}) {
+            SCOPED_TRACE(path == RunPath::FoldedThreads ? "threads" : "threads with shortcut");
+            for (std::uint32_t chunk : {2048u, 65536u}) {
+                SCOPED_TRACE(chunk);
+                const Played fast = Play(path, c.settings, c.seed, true, chunk);
+                ExpectSameRun(fast, reference);
+                ExpectSnapshotsAreAttempts(fast, reference);
+            }
         }
     }
 }
@@ -316,8 +334,9 @@ StoppedRun PlayUntilStopped(RunPath path, const SimSettings& settings, std::uint
 
 TEST(SampleTooLong, SampleThatComesBackToItsStartStateIsStopped) {
     if (LongRunsSkipped()) GTEST_SKIP() << "a billion attempts; run in an optimised build";
-    for (RunPath path : {RunPath::FoldedWithPeriodShortcut, RunPath::AttemptByAttempt}) {
-        SCOPED_TRACE(path == RunPath::AttemptByAttempt ? "attempt by attempt" : "folded");
+    for (RunPath path :
+         {RunPath::FoldedWithPeriodShortcut, RunPath::FoldedThreadsWithPeriodShortcut, RunPath::AttemptByAttempt}) {
+        SCOPED_TRACE(static_cast<int>(path));
         const StoppedRun stopped = PlayUntilStopped(path, NeverEnding(2), 1);
         EXPECT_TRUE(stopped.thrown);
         EXPECT_TRUE(stopped.endless);
@@ -339,9 +358,11 @@ TEST(PeriodShortcut, RunLongerThanThePeriodRepeatsItsSamplesExactly) {
     if (LongRunsSkipped()) GTEST_SKIP() << "more than a billion attempts; run in an optimised build";
     // About 700,000 attempts a sample: 2,500 samples hold more than one period of the generator.
     const SimSettings s = Normal(2500, 0, 25, 4.5);
-    const Played folded = Play(RunPath::Folded, s, 20240601, false);
-    const Played shortcut = Play(RunPath::FoldedWithPeriodShortcut, s, 20240601, false);
-    ExpectSameRun(shortcut, folded);
+    const Played folded = Play(RunPath::FoldedThreads, s, 20240601, false);
+    for (RunPath path : {RunPath::FoldedWithPeriodShortcut, RunPath::FoldedThreadsWithPeriodShortcut}) {
+        const Played shortcut = Play(path, s, 20240601, false);
+        ExpectSameRun(shortcut, folded);
+    }
     const std::int32_t distinct = folded.recorder.reported.distinctSamples;
     EXPECT_GT(distinct, 1000);
     EXPECT_LT(distinct, 2500);

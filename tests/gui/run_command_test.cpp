@@ -269,7 +269,7 @@ TEST(RunProgress, EveryNotificationLeavesTheExactTextsToRead) {
     dialog.Create();
     QWidget* window = dialog.Window();
     // Samples of about 700,000 attempts each: many snapshots.
-    window->findChild<QLineEdit*>(QStringLiteral("IDC_SAMPLES"))->setText(QStringLiteral("20"));
+    window->findChild<QLineEdit*>(QStringLiteral("IDC_SAMPLES"))->setText(QStringLiteral("40"));
     window->findChild<QLineEdit*>(QStringLiteral("IDC_START_STAR"))->setText(QStringLiteral("0"));
     window->findChild<QLineEdit*>(QStringLiteral("IDC_TARGET_STAR"))->setText(QStringLiteral("25"));
     QString paintedWhenNoticeOpened;
@@ -281,10 +281,10 @@ TEST(RunProgress, EveryNotificationLeavesTheExactTextsToRead) {
     window->findChild<QAbstractButton*>(QStringLiteral("IDC_START"))->click();
     ASSERT_EQ(recorder.shown.size(), 1u);
     EXPECT_GT(dialog.checked, 100);
-    EXPECT_EQ(dialog.completions, 20);
+    EXPECT_EQ(dialog.completions, 40);
     EXPECT_EQ(dialog.wrong, 0);
     // The screen has caught up with the last text by the time the notice shows.
-    EXPECT_TRUE(paintedWhenNoticeOpened.endsWith(QStringLiteral("25성까지 강화완료, 표본 20번째 완료")));
+    EXPECT_TRUE(paintedWhenNoticeOpened.endsWith(QStringLiteral("25성까지 강화완료, 표본 40번째 완료")));
 }
 
 }  // namespace
