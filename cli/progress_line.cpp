@@ -82,9 +82,10 @@ void ProgressLine::Show(std::string_view text) {
     std::string line(1, '\r');
     line += Fit(text, Columns());
     line += "\033[K";
-    WriteAll(fd_, line);
+    // Marked before it is written: an interrupt that comes while it is written, or just after, must clear it.
     shown_ = true;
     gLineShown = 1;
+    WriteAll(fd_, line);
 }
 
 void ProgressLine::Clear() {
