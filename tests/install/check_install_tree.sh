@@ -61,6 +61,10 @@ if [ ! -f "$tmp/$completion" ]; then
   fail "$completion is missing"
 elif ! bash -c 'source "$1" && complete -p melvora-cli' _ "$tmp/$completion" >/dev/null 2>&1; then
   fail "$completion does not set up completion for melvora-cli"
+else
+  for option in $("$tmp/bin/melvora-cli" --help | grep -oE '(^|[ ,])--?[a-zA-Z][a-zA-Z-]*' | tr -d ' ,' | sort -u); do
+    grep -qE -e "(^|[ \"])$option([ \"]|\$)" "$tmp/$completion" || fail "$completion does not offer $option"
+  done
 fi
 
 for doc in copyright changelog.gz; do
