@@ -1,17 +1,52 @@
 #include "cli/options.h"
+#include "cli/progress_line.h"
 #include "cli/runner.h"
 #include "res/version.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <iostream>
+#include <memory>
 
-int main(int argc, char** argv) {
+namespace {
+
+constexpr int kStatusBadInput = 2;
+constexpr int kStatusOutputLost = 1;
+
+// Standard output closed (`>&-`) would hand its number to the next file the program opens; say so before anything
+// is opened or played.
+bool StandardOutputIsOpen() {
+    return fcntl(STDOUT_FILENO, F_GETFD) != -1;
+}
+
+// Writes what standard output still holds and tells whether everything printed arrived. A lost output (a full
+// disk, /dev/full, a closed descriptor) is an error like any other; a reader that went away (`| head -1`) only
+// wanted no more, so that passes without a message.
+int FinishOutput(int status) {
+    errno = 0;
+    std::cout.flush();
+    const int error = errno;
+    if (!std::cout) {
+        if (error != EPIPE) {
+            std::cerr << "melvora-cli: could not write standard output";
+            if (error != 0) std::cerr << ": " << std::strerror(error);
+            std::cerr << "\n";
+        }
+        status = kStatusOutputLost;
+    }
+    std::cerr.flush();
+    return status;
+}
+
+int Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     ParsedOptions parsed = ParseOptions(args);
     if (!parsed.options) {
         std::cerr << "melvora-cli: " << parsed.error << "\n";
-        return 2;
+        return kStatusBadInput;
     }
     CliOptions& options = *parsed.options;
     if (options.help) {
@@ -25,8 +60,17 @@ int main(int argc, char** argv) {
     // Seeded like the window: the calendar time in whole seconds, cut to 32 bits.
     if (!options.seed) options.seed = static_cast<std::uint32_t>(std::time(nullptr));
     std::ios::sync_with_stdio(false);
-    std::ostream* progress = isatty(STDERR_FILENO) ? &std::cerr : nullptr;
-    const int status = RunCommand(options, std::cout, std::cerr, progress);
-    std::cout.flush();
-    return status;
+    std::unique_ptr<ProgressLine> progress;
+    if (!options.quiet && isatty(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(STDERR_FILENO);
+    return RunCommand(options, std::cout, std::cerr, progress.get());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!StandardOutputIsOpen()) {
+        std::cerr << "melvora-cli: standard output is closed\n";
+        return kStatusOutputLost;
+    }
+    return FinishOutput(Run(argc, argv));
 }
