@@ -2,7 +2,7 @@
 // (the reference), folded on one thread, folded on every core, and folded on every core with the shortcut over
 // repeated samples (what the window and the runner play); and a loop that does
 // only the four draws and the arithmetic of an attempt, the floor for any attempt-by-attempt loop. Items are
-// attempts, so items per second compare the ways directly.
+// attempts, so items per second compare the ways directly; times are wall-clock, since threads do the work.
 #include "engine/run_paths.h"
 #include "engine/simulation.h"
 
@@ -114,6 +114,7 @@ void RegisterRuns() {
             benchmark::RegisterBenchmark((std::string(path.name) + "/" + setting.name).c_str(), PlayRuns, path.path,
                                          setting.settings)
                 ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
                 ->MinTime(1.0);
         }
     }
@@ -121,6 +122,7 @@ void RegisterRuns() {
         benchmark::RegisterBenchmark((std::string(path.name) + "/0to25_x10000").c_str(), PlayRuns, path.path,
                                      Settings(10000, 0, 25, 100))
             ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
             ->Iterations(1);
     }
 }

@@ -323,7 +323,7 @@ void PlayPath(const FoldedTables& tables, std::uint32_t& g, unsigned& base, std:
     const Step* const steps = tables.Steps();
     const std::uint8_t* const pairNext = tables.PairNext();
     const auto positions = static_cast<unsigned>(tables.Positions());
-    Tally& tally = piece.partial;
+    Tally tally = piece.partial;  // a local, so that it can stay in registers
     std::uint64_t packed = 0;
     std::int64_t untilUnpack = kPairsPerUnpack;
     const auto play = [&](const Step& step, std::uint32_t block) {
@@ -358,6 +358,7 @@ void PlayPath(const FoldedTables& tables, std::uint32_t& g, unsigned& base, std:
         base = step.nextBase;
     }
     Unpack(packed, tally);
+    piece.partial = tally;
 }
 
 ChunkResult PlayChunk(const FoldedTables& tables, std::uint32_t chunkStart, std::uint32_t chunkBlocks, int states) {

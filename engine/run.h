@@ -12,7 +12,9 @@ enum class AttemptNotifications {
     // OnAttemptStarting before every attempt: the run plays attempt by attempt.
     EveryAttempt,
     // OnAttemptStarting as progress snapshots only: each carries the exact arguments of some attempt of the run, and
-    // they come often (about every 65536 attempts, so many times a second). The run plays at full speed in between.
+    // they come often (every hundred thousand attempts or so: thousands of times a second). The run plays at full
+    // speed in between, on worker threads when the machine has more than one core; the notifications all come on the
+    // thread that called RunSimulation.
     // OnSampleCompleted and OnRunCompleted still come for every sample and run, in order, exactly as ever.
     Snapshots,
 };
