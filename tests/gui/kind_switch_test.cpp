@@ -1,5 +1,5 @@
 #include "main_dialog_fixture.h"
-#include "ui/result_texts.h"
+#include "texts/result_texts.h"
 
 namespace {
 

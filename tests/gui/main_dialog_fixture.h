@@ -3,6 +3,7 @@
 #include "modal_recorder.h"
 #include "res/resource.h"
 #include "ui/main_dialog.h"
+#include "ui/platform/qt/qt_window.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -10,7 +10,7 @@ namespace platform {
 
 class Dialog;
 
-// The application object: owns the Qt application for the program's life and runs the start-up that a derived
+// The application object: owns the platform's application for the program's life and runs the start-up that a derived
 // class defines. Exactly one exists.
 class Application {
 public:

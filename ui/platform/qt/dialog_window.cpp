@@ -1,6 +1,7 @@
-#include "ui/platform/dialog_window.h"
+#include "ui/platform/qt/dialog_window.h"
 
-#include "ui/platform/dialog_font.h"
+#include "ui/platform/qt/dialog_font.h"
+#include "ui/platform/qt/qt_icon.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -124,7 +125,7 @@ void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
     }
     systemMenu_ = new QMenu(this);
     systemMenu_->setObjectName(QStringLiteral("systemMenu"));
-    systemMenuApi_ = SystemMenu(systemMenu_);
+    systemMenuApi_ = QtSystemMenu(systemMenu_);
     if (dialogTemplate.minimizeBox) systemMenuApi_.AppendItem(SC_MINIMIZE, "최소화(&N)");
     systemMenuApi_.AppendItem(SC_CLOSE, "닫기(&C)\tAlt+F4");
     connect(systemMenu_, &QMenu::triggered, this, [this](QAction* action) {
@@ -186,7 +187,7 @@ QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup
         case res::ControlKind::Icon: {
             auto* label = new QLabel(this);
             const Icon icon = LoadIconResource(caption.toInt());
-            if (!icon.IsNull()) label->setPixmap(icon.Get()->pixmap(SystemIconWidth(), SystemIconHeight()));
+            if (!icon.IsNull()) label->setPixmap(icon.Get()->icon.pixmap(SystemIconWidth(), SystemIconHeight()));
             label->setFocusPolicy(Qt::NoFocus);
             control.text.clear();
             return label;

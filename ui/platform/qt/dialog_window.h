@@ -3,7 +3,7 @@
 // The widget side of a Dialog: private to the platform layer.
 #include "res/dialog_template.h"
 #include "ui/platform/dialog.h"
-#include "ui/platform/system_menu.h"
+#include "ui/platform/qt/qt_system_menu.h"
 
 #include <QDialog>
 
@@ -93,7 +93,7 @@ private:
     std::vector<Control> controls_;
     std::vector<int> indexById_;  // control number -> index into controls_, -1 for none
     QMenu* systemMenu_ = nullptr;
-    SystemMenu systemMenuApi_;
+    QtSystemMenu systemMenuApi_;
     int baseUnitX_ = 0;
     int baseUnitY_ = 0;
     QPainter* activePainter_ = nullptr;
