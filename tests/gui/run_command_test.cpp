@@ -1,6 +1,8 @@
 #include "main_dialog_fixture.h"
 #include "texts/result_texts.h"
 
+#include <QCloseEvent>
+
 namespace {
 
 // Plays the same settings and seed through the engine alone, for the figures the window must show.
@@ -238,3 +240,23 @@ TEST(RunProgress, EveryNotificationLeavesTheExactTextsToRead) {
 }
 
 }  // namespace
+
+TEST_F(RunCommandTest, CloseRequestedDuringARunLeavesTheNoticeToShow) {
+    Type("IDC_SAMPLES", "200");
+    Type("IDC_START_STAR", "12");
+    Type("IDC_TARGET_STAR", "17");
+    ModalRecorder recorder;
+    QStringList noticeState;
+    recorder.whileOpen = [&](QWidget* box) {
+        noticeState << (box->isVisible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
+    };
+    // The close button's request waits in the queue until the run ends, as it does for a user.
+    QCoreApplication::postEvent(window, new QCloseEvent);
+    Start(99);
+
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("입력한 조건의 강화를 완료하였습니다."));
+    EXPECT_EQ(noticeState, QStringList{QStringLiteral("visible")});
+    EXPECT_NE(Text("IDC_MESO_MEAN"), QStringLiteral("0 메소")) << "the results follow the notice";
+    EXPECT_TRUE(window->isVisible()) << "a close behind the notice is dropped";
+}

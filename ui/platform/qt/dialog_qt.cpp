@@ -95,7 +95,9 @@ void Dialog::ShowMessageBox(std::string_view text, MessageBoxIcon icon) {
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("확인"));
     if (window_) box.setFont(window_->font());
+    if (window_) ++window_->openBoxes;
     box.exec();
+    if (window_) --window_->openBoxes;
 }
 
 SystemMenu* Dialog::GetSystemMenu() {

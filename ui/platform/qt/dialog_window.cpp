@@ -316,7 +316,9 @@ bool DialogWindow::HandleKey(const QKeyEvent& key) {
 void DialogWindow::closeEvent(QCloseEvent* event) {
     // The close button is the system menu's close command, which the dialog may handle or pass on.
     event->ignore();
-    if (detached) return;
+    // A close that waited in the queue behind a run must not end the window under the notice the run shows, nor
+    // reach the notice itself; the window is disabled behind a box, so the request is dropped as a click on it is.
+    if (detached || openBoxes > 0) return;
     Message message(MessageKind::SysCommand);
     message.command = SC_CLOSE;
     owner_.Dispatch(message);

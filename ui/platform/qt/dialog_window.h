@@ -69,6 +69,7 @@ public:
     };
 
     bool detached = false;  // set when the owning Dialog is going away
+    int openBoxes = 0;      // message boxes shown over the window and not yet closed
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
