@@ -2,7 +2,13 @@
 #include "cli/runner.h"
 #include "res/version.h"
 
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define STDERR_FILENO 2
+#else
 #include <unistd.h>
+#endif
 #include <ctime>
 #include <iostream>
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -23,15 +25,27 @@ std::string RunCli(std::vector<std::string> args, int* status = nullptr) {
     return out.str() + err.str();
 }
 
+#ifdef _WIN32
+// cmd.exe runs the command; the pipe is read in text mode, so line ends come back as "\n", and closing it gives the
+// exit code itself.
+FILE* OpenPipe(const std::string& command) { return _popen(command.c_str(), "r"); }
+int ClosePipe(FILE* pipe) { return _pclose(pipe); }
+int ExitCode(int status) { return status; }
+#else
+FILE* OpenPipe(const std::string& command) { return popen(command.c_str(), "r"); }
+int ClosePipe(FILE* pipe) { return pclose(pipe); }
+int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+#endif
+
 // Runs the real executable through the shell and returns its exit status with what it printed.
 std::pair<int, std::string> RunExecutable(const std::string& arguments) {
-    const std::string command = std::string(MELVORA_CLI_PATH) + " " + arguments + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    const std::string command = "\"" MELVORA_CLI_PATH "\" " + arguments + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(OpenPipe(command), ClosePipe);
+    if (!pipe) return {-1, "cannot start " + command};
     std::string output;
     std::array<char, 4096> buffer;
     while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) output.append(buffer.data(), n);
-    const int status = pclose(pipe.release());
-    return {WEXITSTATUS(status), output};
+    return {ExitCode(ClosePipe(pipe.release())), output};
 }
 
 TEST(CliRunner, OneSampleShowsTheWindowsFiveLines) {

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary prefix and checks what a user's machine would get: the executables, the
-# desktop entry and the icons at their pixel sizes.
-#   check_install_tree.sh BUILD_DIR gui|nogui
+# Installs a build into a temporary prefix and checks what a user's machine would get: the executables, and on
+# Linux the desktop entry and the icons at their pixel sizes (on Windows the icon is inside the executables).
+#   check_install_tree.sh BUILD_DIR gui|nogui [linux|windows]
 set -uo pipefail
 
-build=${1:?usage: check_install_tree.sh BUILD_DIR gui|nogui}
-expect=${2:?usage: check_install_tree.sh BUILD_DIR gui|nogui}
+usage="usage: check_install_tree.sh BUILD_DIR gui|nogui [linux|windows]"
+build=${1:?$usage}
+expect=${2:?$usage}
+system=${3:-linux}
 case $expect in gui | nogui) ;; *) echo "check_install_tree: expected gui or nogui, got '$expect'" >&2; exit 2 ;; esac
+case $system in linux | windows) ;; *) echo "check_install_tree: expected linux or windows, got '$system'" >&2; exit 2 ;; esac
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -21,14 +24,34 @@ problems=()
 fail() { problems+=("$1"); }
 
 check_executable() {
-  local path=$tmp/bin/$1
-  if [ ! -e "$path" ]; then fail "bin/$1 is missing"
-  elif [ ! -x "$path" ]; then fail "bin/$1 is not executable"
+  local name=$1
+  if [ "$system" = windows ]; then
+    name=$name.exe
+    # Windows runs what has a DOS header ("MZ") with a PE header, whatever the file's mode bits say.
+    if [ ! -e "$tmp/bin/$name" ]; then fail "bin/$name is missing"
+    elif [ "$(head -c 2 "$tmp/bin/$name")" != MZ ]; then fail "bin/$name is not a Windows executable"
+    fi
+    return
+  fi
+  if [ ! -e "$tmp/bin/$name" ]; then fail "bin/$name is missing"
+  elif [ ! -x "$tmp/bin/$name" ]; then fail "bin/$name is not executable"
   fi
 }
 
 check_executable melvora-cli
 [ "$expect" = gui ] && check_executable melvora
+
+if [ "$system" = windows ]; then
+  # Nothing of the Linux desktop belongs on Windows.
+  [ -e "$tmp/share/applications" ] && fail "share/applications is installed on Windows"
+  [ -e "$tmp/share/icons" ] && fail "share/icons is installed on Windows"
+  if [ ${#problems[@]} -gt 0 ]; then
+    printf 'check_install_tree: %s\n' "${problems[@]}" >&2
+    exit 1
+  fi
+  echo "check_install_tree: the install tree holds everything ($expect, windows)"
+  exit 0
+fi
 
 desktop=$tmp/share/applications/melvora.desktop
 if [ ! -f "$desktop" ]; then
