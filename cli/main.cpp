@@ -1,18 +1,13 @@
+#include "cli/console.h"
 #include "cli/options.h"
 #include "cli/runner.h"
 #include "res/version.h"
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define STDERR_FILENO 2
-#else
-#include <unistd.h>
-#endif
 #include <ctime>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    SetUpConsoleStreams();
     const std::vector<std::string> args(argv + 1, argv + argc);
     ParsedOptions parsed = ParseOptions(args);
     if (!parsed.options) {
@@ -31,7 +26,7 @@ int main(int argc, char** argv) {
     // Seeded like the window: the calendar time in whole seconds, cut to 32 bits.
     if (!options.seed) options.seed = static_cast<std::uint32_t>(std::time(nullptr));
     std::ios::sync_with_stdio(false);
-    std::ostream* progress = isatty(STDERR_FILENO) ? &std::cerr : nullptr;
+    std::ostream* progress = StandardErrorIsConsole() ? &std::cerr : nullptr;
     const int status = RunCommand(options, std::cout, std::cerr, progress);
     std::cout.flush();
     return status;
