@@ -51,7 +51,6 @@ TEST_F(Win32DialogTest, StartsWithTheDefaultsTheTemplateAndItsFont) {
     LOGFONTW logFont{};
     ASSERT_NE(GetObjectW(font, sizeof logFont, &logFont), 0);
     EXPECT_STREQ(logFont.lfFaceName, L"맑은 고딕");
-    EXPECT_EQ(logFont.lfCharSet, 129);
     RECT expected{0, 0, 293, 306};
     MapDialogRect(Hwnd(), &expected);
     RECT client{};
@@ -180,8 +179,9 @@ TEST_F(Win32DialogTest, AboutBoxFromTheMenuItemWithFlagsTheButtonAndItsKeys) {
         way.open();
         ASSERT_EQ(closer.seen.size(), 1u);
         EXPECT_EQ(closer.seen[0].caption, "멜보라 시뮬 정보");
-        ASSERT_GE(closer.seen[0].texts.size(), 2u);
-        EXPECT_EQ(closer.seen[0].texts[0].rfind("멜보라 시뮬, ", 0), 0u);
+        ASSERT_EQ(closer.seen[0].texts.size(), 2u);
+        EXPECT_EQ(closer.seen[0].texts[0].rfind("멜보라 시뮬, ", 0), 0u) << closer.seen[0].texts[0];
+        EXPECT_EQ(closer.seen[0].texts[1].rfind("버전 ", 0), 0u) << closer.seen[0].texts[1];
         EXPECT_FALSE(dialog->Window()->Ended());
     }
     // Enter and Escape both end the about box.

@@ -70,7 +70,8 @@ void ModalCloser::Poll() {
         wchar_t className[16] = {};
         GetClassNameW(child, className, 16);
         const std::string text = WindowText(child);
-        if (std::wstring(className) == L"Static" && !text.empty()) record.texts.push_back(text);
+        const bool icon = (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+        if (std::wstring(className) == L"Static" && !icon && !text.empty()) record.texts.push_back(text);
     }
     seen.push_back(record);
     if (act) {
