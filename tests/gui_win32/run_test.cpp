@@ -74,6 +74,17 @@ TEST_F(Win32RunTest, RunsShowTheNoticeThenTheEnginesFigures) {
     }
 }
 
+TEST_F(Win32RunTest, FixedSeedShowsTheSameTextsAsOnEverySystem) {
+    const dialog_cases::FixedRun& run = dialog_cases::kFixedRun;
+    for (const dialog_cases::TypedField& field : run.typed) Type(field.controlId, field.text);
+    for (int radio : run.clicks) Click(radio);
+    BoxRecorder recorder;
+    Start(run.seed);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    ExpectResults({run.mesoMean, run.mesoStdDev, run.chanceMean, run.failMean, run.destroyMean});
+    EXPECT_EQ(Text(IDC_PROGRESS), run.progress);
+}
+
 TEST_F(Win32RunTest, TheNoticeShowsOverTheWindowWithTheLastProgressPainted) {
     Type(IDC_SAMPLES, "300");
     Type(IDC_START_STAR, "12");
