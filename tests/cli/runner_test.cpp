@@ -28,13 +28,25 @@ std::string RunCli(std::vector<std::string> args, int* status = nullptr) {
 #ifdef _WIN32
 // cmd.exe runs the command; the pipe is read in text mode, so line ends come back as "\n", and closing it gives the
 // exit code itself.
-FILE* OpenPipe(const std::string& command) { return _popen(command.c_str(), "r"); }
-int ClosePipe(FILE* pipe) { return _pclose(pipe); }
-int ExitCode(int status) { return status; }
+FILE* OpenPipe(const std::string& command) {
+    return _popen(command.c_str(), "r");
+}
+int ClosePipe(FILE* pipe) {
+    return _pclose(pipe);
+}
+int ExitCode(int status) {
+    return status;
+}
 #else
-FILE* OpenPipe(const std::string& command) { return popen(command.c_str(), "r"); }
-int ClosePipe(FILE* pipe) { return pclose(pipe); }
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+FILE* OpenPipe(const std::string& command) {
+    return popen(command.c_str(), "r");
+}
+int ClosePipe(FILE* pipe) {
+    return pclose(pipe);
+}
+int ExitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 #endif
 
 // Runs a shell command (sh, or cmd.exe on Windows) and returns its exit status with what it printed on standard
