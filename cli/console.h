@@ -13,6 +13,10 @@
 // erases with spaces itself. Elsewhere nothing changes.
 void SetUpConsoleStreams();
 
+// Whether standard output can be written at all. Closed (`>&-`), its descriptor would go to the next file the
+// program opens; the runner says so before anything is opened or played.
+bool StandardOutputIsOpen();
+
 // Whether standard error is an interactive console, the only place for a progress line: a terminal on POSIX, a
 // console window on Windows (where isatty() also holds for NUL).
 bool StandardErrorIsConsole();

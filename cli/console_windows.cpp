@@ -133,6 +133,11 @@ void SetUpConsoleStreams() {
     UseConsoleFor(std::clog, STD_ERROR_HANDLE);
 }
 
+bool StandardOutputIsOpen() {
+    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
 bool StandardErrorIsConsole() {
     return IsConsole(GetStdHandle(STD_ERROR_HANDLE));
 }

@@ -83,8 +83,8 @@ TEST_P(ExecutableResources, VersionRecordIsKoreanUnicodeWithTheProgramsVersionAn
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
 
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                               &length));
+    ASSERT_TRUE(
+        VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     ASSERT_GE(length, 4u);
     EXPECT_EQ(translation[0], 1042);  // Korean
     EXPECT_EQ(translation[1], 1200);  // Unicode
@@ -154,9 +154,9 @@ TEST_P(ExecutableResources, IconHasTheFourSizesInFullColourWithATransparentCorne
 TEST_P(ExecutableResources, ManifestAsksForCommonControls6DpiAwarenessUtf8AndTheInvokersRights) {
     const std::string_view manifest = Resource(kManifest, 1);
     ASSERT_FALSE(manifest.empty());
-    for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-                             "level=\"asInvoker\" uiAccess=\"false\"", ">true/pm</dpiAware>",
-                             ">PerMonitorV2, PerMonitor</dpiAwareness>", ">UTF-8</activeCodePage>"}) {
+    for (const char* part :
+         {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", "level=\"asInvoker\" uiAccess=\"false\"",
+          ">true/pm</dpiAware>", ">PerMonitorV2, PerMonitor</dpiAwareness>", ">UTF-8</activeCodePage>"}) {
         EXPECT_NE(manifest.find(part), std::string_view::npos) << part;
     }
 }
