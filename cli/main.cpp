@@ -1,10 +1,9 @@
+#include "cli/console.h"
 #include "cli/options.h"
 #include "cli/progress_line.h"
 #include "cli/runner.h"
 #include "res/version.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -15,12 +14,7 @@ namespace {
 
 constexpr int kStatusBadInput = 2;
 constexpr int kStatusOutputLost = 1;
-
-// Standard output closed (`>&-`) would hand its number to the next file the program opens; say so before anything
-// is opened or played.
-bool StandardOutputIsOpen() {
-    return fcntl(STDOUT_FILENO, F_GETFD) != -1;
-}
+constexpr int kStandardError = 2;  // the descriptor, on every system
 
 // Writes what standard output still holds and tells whether everything printed arrived. A lost output (a full
 // disk, /dev/full, a closed descriptor) is an error like any other; a reader that went away (`| head -1`) only
@@ -61,13 +55,14 @@ int Run(int argc, char** argv) {
     if (!options.seed) options.seed = static_cast<std::uint32_t>(std::time(nullptr));
     std::ios::sync_with_stdio(false);
     std::unique_ptr<ProgressLine> progress;
-    if (!options.quiet && isatty(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(STDERR_FILENO);
+    if (!options.quiet && StandardErrorIsConsole()) progress = std::make_unique<ProgressLine>(kStandardError);
     return RunCommand(options, std::cout, std::cerr, progress.get());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetUpConsoleStreams();
     if (!StandardOutputIsOpen()) {
         std::cerr << "melvora-cli: standard output is closed\n";
         return kStatusOutputLost;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#endif
 #include <string>
 
 namespace {
@@ -38,6 +40,9 @@ TEST(ProgressLine, FitLeavesTheLastColumnFree) {
         EXPECT_EQ(ProgressLine::Fit(c.text, c.columns), c.fitted);
     }
 }
+
+#ifndef _WIN32
+// A pseudo-terminal stands in for the user's; Windows has none to offer a test.
 
 // Reads what the child wrote to the terminal until `until` appears, the child closes it, or about ten seconds pass.
 void ReadTerminal(int master, std::string& seen, const std::string& until) {
@@ -91,5 +96,7 @@ TEST(ProgressLine, FitsANarrowTerminalAndIsClearedOnInterrupt) {
     EXPECT_EQ(seen.substr(seen.size() - clear.size()), clear) << seen;
     EXPECT_NE(seen.rfind("\033[K\r\033[K"), std::string::npos) << seen;
 }
+
+#endif
 
 }  // namespace

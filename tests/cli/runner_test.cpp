@@ -2,11 +2,13 @@
 #include "cli/options.h"
 #include "engine/random.h"
 #include "engine/rules.h"
-#include "ui/cost_table.h"
+#include "texts/cost_table.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -23,20 +25,45 @@ std::string RunCli(std::vector<std::string> args, int* status = nullptr) {
     return out.str() + err.str();
 }
 
-// Runs a shell command and returns its exit status with what it printed on standard output.
+#ifdef _WIN32
+// cmd.exe runs the command; the pipe is read in text mode, so line ends come back as "\n", and closing it gives the
+// exit code itself.
+FILE* OpenPipe(const std::string& command) {
+    return _popen(command.c_str(), "r");
+}
+int ClosePipe(FILE* pipe) {
+    return _pclose(pipe);
+}
+int ExitCode(int status) {
+    return status;
+}
+#else
+FILE* OpenPipe(const std::string& command) {
+    return popen(command.c_str(), "r");
+}
+int ClosePipe(FILE* pipe) {
+    return pclose(pipe);
+}
+int ExitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
+// Runs a shell command (sh, or cmd.exe on Windows) and returns its exit status with what it printed on standard
+// output.
 std::pair<int, std::string> Shell(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(OpenPipe(command), ClosePipe);
+    if (!pipe) return {-1, "cannot start " + command};
     std::string output;
     std::array<char, 4096> buffer;
     while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) output.append(buffer.data(), n);
-    const int status = pclose(pipe.release());
-    return {WEXITSTATUS(status), output};
+    return {ExitCode(ClosePipe(pipe.release())), output};
 }
 
 // Runs the real executable and returns its exit status with what it printed. `redirect` comes after standard error
 // has been joined to the pipe, so it can send standard output elsewhere.
 std::pair<int, std::string> RunExecutable(const std::string& arguments, const std::string& redirect = {}) {
-    return Shell(std::string(MELVORA_CLI_PATH) + " " + arguments + " 2>&1 " + redirect);
+    return Shell("\"" MELVORA_CLI_PATH "\" " + arguments + " 2>&1 " + redirect);
 }
 
 TEST(CliRunner, OneSampleShowsTheWindowsFiveLines) {
@@ -184,6 +211,9 @@ TEST(CliExecutable, ExitStatusAndMessages) {
 }
 
 TEST(CliExecutable, LostOutputIsAnError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full and a shell that closes standard output (>&-)";
+#endif
     struct Case {
         const char* arguments;
         const char* redirect;
@@ -212,6 +242,8 @@ TEST(CliExecutable, LostOutputIsAnError) {
 TEST(CliExecutable, MemoryRefusalCountsTheSortedCopyAndSeesUlimit) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "Windows has no ulimit";
 #else
     // Half of 1 GiB is 536,870,912 bytes: 20 million samples take 400,000,000 bytes, 560,000,000 with --stats.
     const std::string limited = "ulimit -v 1048576 && " + std::string(MELVORA_CLI_PATH) + " --quiet --cost-table";
@@ -226,6 +258,9 @@ TEST(CliExecutable, MemoryRefusalCountsTheSortedCopyAndSeesUlimit) {
 }
 
 TEST(CliExecutable, AReaderThatStopsEarlyGetsNoMessage) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a POSIX shell and head";
+#else
     // Standard output goes to head, which stops after one line; standard error comes back here through fd 3. The
     // runner may end by SIGPIPE or by EPIPE, but says nothing either way.
     const std::string command = std::string("{ ") + MELVORA_CLI_PATH +
@@ -235,6 +270,7 @@ TEST(CliExecutable, AReaderThatStopsEarlyGetsNoMessage) {
     std::array<char, 4096> buffer;
     while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) messages.append(buffer.data(), n);
     EXPECT_EQ(messages, "");
+#endif
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -73,7 +75,10 @@ TEST(MemoryLimits, QuerySeesTheMachineAndAnAddressSpaceLimit) {
     const MemoryLimits limits = QueryMemoryLimits();
     EXPECT_GT(limits.physical, 0u);
     EXPECT_EQ(limits.physical, PhysicalMemoryBytes());
-
+#ifdef _WIN32
+    // The user part of the process's address space, what GlobalMemoryStatusEx calls its total virtual memory.
+    EXPECT_GT(limits.addressSpace, 0u);
+#else
     // Lowered in a child, so this process keeps its own limit.
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -88,6 +93,7 @@ TEST(MemoryLimits, QuerySeesTheMachineAndAnAddressSpaceLimit) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -37,6 +38,19 @@ TEST(Statistics, MeanStaysExactWhenTheGrandTotalPasses64Bits) {
     const std::vector<std::int64_t> mesos = {big, big, big + 3};
     EXPECT_EQ(MeanMeso(mesos.data(), 3), 9'000'000'000'000'000'001u);
     EXPECT_EQ(MesoStdDev(mesos.data(), 9'000'000'000'000'000'001u, 3), 1u);
+}
+
+TEST(Statistics, DeviationSaturatesInsteadOfWrappingWhenTheSquaresPass128Bits) {
+    // 32 samples alternating between nothing and the most a sample can hold: the squares sum past 2^128 - 1.
+    std::vector<std::int64_t> mesos;
+    for (int i = 0; i < 16; ++i) {
+        mesos.push_back(0);
+        mesos.push_back(std::numeric_limits<std::int64_t>::max());
+    }
+    const std::uint64_t mean = MeanMeso(mesos.data(), 32);
+    EXPECT_EQ(mean, 4'611'686'018'427'387'903u);
+    // sqrt((2^128 - 1) / 31), truncated
+    EXPECT_EQ(MesoStdDev(mesos.data(), mean, 32), 3'313'133'040'769'224'192u);
 }
 
 TEST(Statistics, MeanCount) {

@@ -1,4 +1,5 @@
 #include "ui/platform/number_text.h"
+#include "tests/decimal_comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -175,12 +176,18 @@ TEST(FormatNumber, ReadsBack) {
 }
 
 TEST(FormatNumber, IgnoresADecimalCommaLocale) {
-    std::locale previous;
+    // The C++ global locale as well where the library has named ones (libstdc++ on glibc); the C locale alone
+    // elsewhere (MinGW's libstdc++ knows only "C").
+    std::optional<std::locale> previous;
     try {
         // Sets the C locale as well as the C++ one.
         previous = std::locale::global(std::locale("de_DE.UTF-8"));
     } catch (const std::runtime_error&) {
-        GTEST_SKIP() << "no German locale installed";
+    }
+    std::optional<DecimalCommaLocale> comma;
+    if (!previous) {
+        comma.emplace();
+        if (!comma->Active()) GTEST_SKIP() << "no locale with a decimal comma installed";
     }
     EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(FormatDecimalNumber(4.5), "4.5");
@@ -189,7 +196,7 @@ TEST(FormatNumber, IgnoresADecimalCommaLocale) {
     EXPECT_EQ(ParseDecimalNumber("4.5"), 4.5);
     EXPECT_EQ(ParseDecimalNumber("4,5"), kNoDecimal);
     EXPECT_EQ(ParseWholeNumber("1.234"), kNoWhole);
-    std::locale::global(previous);
+    if (previous) std::locale::global(*previous);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-#include "ui/result_texts.h"
+#include "texts/result_texts.h"
+#include "tests/decimal_comma_locale.h"
 
 #include <gtest/gtest.h>
-
-#include <clocale>
 
 namespace {
 
@@ -36,11 +35,9 @@ TEST(ResultTextForms, AmountsAndCounts) {
 }
 
 TEST(ResultTextForms, MeanCountIgnoresADecimalCommaLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale installed";
+    const DecimalCommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma installed";
     EXPECT_EQ(MeanCountText(1.5), "1.500000 회");
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(StarGaugeText, GroupsAndLineBreak) {
