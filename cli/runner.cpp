@@ -5,10 +5,9 @@
 #include "res/resource.h"
 #include "texts/cost_table.h"
 #include "texts/result_texts.h"
+#include "texts/spread.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <ostream>
 
 namespace {
@@ -39,11 +38,12 @@ public:
         if (progress_ != nullptr && shownAny_) *progress_ << "\r\033[K" << std::flush;
         const std::int32_t n = options_.settings.sampleCount;
         if (options_.mode == OutputMode::Csv) {
-            WriteCsv(totals, n);
+            WriteSampleCsv(out_, totals, n);
             return;
         }
         out_ << ResultLines(totals, n);
-        if (options_.stats) out_ << SpreadLines(totals, n);
+        // Every sample counts as distinct until the run tells which ones replay an earlier one.
+        if (options_.stats) out_ << SpreadLines(ComputeSpread(totals, n, n));
     }
 
 private:
@@ -58,18 +58,6 @@ private:
         const auto perSecond = static_cast<std::uint64_t>(seconds > 0 ? static_cast<double>(attempts_) / seconds : 0);
         *progress_ << "\r" << samplesDone << " / " << options_.settings.sampleCount << " samples, "
                    << FormatGrouped(perSecond) << " attempts/s\033[K" << std::flush;
-    }
-
-    void WriteCsv(const SampleTotals& totals, std::int32_t n) {
-        out_ << "sample,mesos,failures,destructions,chance_times\n";
-        std::string line;
-        for (std::int32_t i = 0; i < n; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            line = std::to_string(i + 1) + ',' + std::to_string(totals.mesos[k]) + ',' +
-                   std::to_string(totals.failures[k]) + ',' + std::to_string(totals.destructions[k]) + ',' +
-                   std::to_string(totals.chanceTimes[k]) + '\n';
-            out_ << line;
-        }
     }
 
     const CliOptions& options_;
@@ -89,26 +77,6 @@ std::string ResultLines(const SampleTotals& totals, std::int32_t sampleCount) {
            texts.mesoStdDev + "\n" + LabelOf(res::IDC_CHANCE_LABEL) + " " + texts.chanceMean + "\n" +
            LabelOf(res::IDC_FAIL_LABEL) + " " + texts.failMean + "\n" + LabelOf(res::IDC_DESTROY_LABEL) + " " +
            texts.destroyMean + "\n";
-}
-
-std::string SpreadLines(const SampleTotals& totals, std::int32_t sampleCount) {
-    std::vector<std::int64_t> sorted(totals.mesos.begin(), totals.mesos.begin() + sampleCount);
-    std::sort(sorted.begin(), sorted.end());
-    const auto n = static_cast<std::uint64_t>(sampleCount);
-    // Nearest rank: the smallest value with at least p percent of the samples at or below it.
-    const auto at = [&](std::uint64_t percent) {
-        const std::uint64_t rank = std::max<std::uint64_t>(1, (percent * n + 99) / 100);
-        return AmountText(static_cast<std::uint64_t>(sorted[rank - 1]));
-    };
-    const auto intact = static_cast<std::uint64_t>(
-        std::count(totals.destructions.begin(), totals.destructions.begin() + sampleCount, 0));
-    char share[64];
-    std::snprintf(share, sizeof share, "%.2f%% (%llu / %llu)",
-                  100.0 * static_cast<double>(intact) / static_cast<double>(n), static_cast<unsigned long long>(intact),
-                  static_cast<unsigned long long>(n));
-    return "소비 메소(중앙값)  : " + at(50) + "\n" + "소비 메소(상위 10% 경계)  : " + at(90) + "\n" +
-           "소비 메소(상위 1% 경계)  : " + at(99) + "\n" + "소비 메소(최대)  : " + at(100) + "\n" +
-           "파괴 없이 완료한 표본  : " + share + "\n";
 }
 
 int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, std::ostream* progress) {

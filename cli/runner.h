@@ -10,7 +10,3 @@ int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
 
 // The five result lines as the window labels them, for a run's totals.
 std::string ResultLines(const SampleTotals& totals, std::int32_t sampleCount);
-
-// Median, 90th and 99th percentile and maximum of the mesos spent (nearest rank), and the share of samples that
-// finished without a destruction.
-std::string SpreadLines(const SampleTotals& totals, std::int32_t sampleCount);

@@ -3,6 +3,7 @@
 #include "engine/random.h"
 #include "engine/rules.h"
 #include "texts/cost_table.h"
+#include "texts/spread.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,25 @@ std::string RunCli(std::vector<std::string> args, int* status = nullptr) {
 #ifdef _WIN32
 // cmd.exe runs the command; the pipe is read in text mode, so line ends come back as "\n", and closing it gives the
 // exit code itself.
-FILE* OpenPipe(const std::string& command) { return _popen(command.c_str(), "r"); }
-int ClosePipe(FILE* pipe) { return _pclose(pipe); }
-int ExitCode(int status) { return status; }
+FILE* OpenPipe(const std::string& command) {
+    return _popen(command.c_str(), "r");
+}
+int ClosePipe(FILE* pipe) {
+    return _pclose(pipe);
+}
+int ExitCode(int status) {
+    return status;
+}
 #else
-FILE* OpenPipe(const std::string& command) { return popen(command.c_str(), "r"); }
-int ClosePipe(FILE* pipe) { return pclose(pipe); }
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+FILE* OpenPipe(const std::string& command) {
+    return popen(command.c_str(), "r");
+}
+int ClosePipe(FILE* pipe) {
+    return pclose(pipe);
+}
+int ExitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 #endif
 
 // Runs the real executable through the shell and returns its exit status with what it printed.
@@ -82,20 +95,27 @@ TEST(CliRunner, SeveralSamplesShowStatisticsAndCsvAgrees) {
     EXPECT_EQ(RunCli({"--seed", "77", "--samples", "4", "--start", "12", "--target", "17"}), ResultLines(totals, 4));
 }
 
-TEST(CliRunner, SpreadUsesNearestRank) {
+TEST(CliRunner, StatsPrintTheSpreadOfTheSameSamples) {
+    const std::vector<std::string> settings = {"--seed", "77", "--samples", "40", "--start", "10", "--target", "16"};
+    std::vector<std::string> csvArgs = settings, statsArgs = settings;
+    csvArgs.push_back("--csv");
+    statsArgs.push_back("--stats");
+    std::istringstream lines(RunCli(csvArgs));
+    std::string line;
+    std::getline(lines, line);
     SampleTotals totals;
-    for (int i = 1; i <= 10; ++i) {
-        totals.mesos.push_back(i * 1000);
-        totals.failures.push_back(0);
-        totals.destructions.push_back(i <= 3 ? 1 : 0);
-        totals.chanceTimes.push_back(0);
+    while (std::getline(lines, line)) {
+        long long mesos;
+        int number, failures, destructions, chances;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lld,%d,%d,%d", &number, &mesos, &failures, &destructions, &chances),
+                  5);
+        totals.mesos.push_back(mesos);
+        totals.failures.push_back(failures);
+        totals.destructions.push_back(destructions);
+        totals.chanceTimes.push_back(chances);
     }
-    EXPECT_EQ(SpreadLines(totals, 10),
-              "소비 메소(중앙값)  : 5,000 메소\n"
-              "소비 메소(상위 10% 경계)  : 9,000 메소\n"
-              "소비 메소(상위 1% 경계)  : 10,000 메소\n"
-              "소비 메소(최대)  : 10,000 메소\n"
-              "파괴 없이 완료한 표본  : 70.00% (7 / 10)\n");
+    ASSERT_EQ(totals.mesos.size(), 40u);
+    EXPECT_EQ(RunCli(statsArgs), ResultLines(totals, 40) + SpreadLines(ComputeSpread(totals, 40, 40)));
 }
 
 TEST(CliRunner, CostTableIsTheBoxText) {
