@@ -1,6 +1,7 @@
 #include "texts/spread.h"
 
 #include "engine/statistics.h"
+#include "engine/wide_sum.h"
 #include "texts/result_texts.h"
 
 #include <algorithm>
@@ -127,15 +128,30 @@ SpreadFigures ComputeSpread(const SampleTotals& totals, std::int32_t sampleCount
 
     if (f.distinctSamples >= 2) {
         // Normal approximation: the mean of d independent samples lies within 1.96 standard errors of the true
-        // mean 95% of the time. Replayed samples add no information, so the error counts distinct samples only.
-        const auto deviation = static_cast<double>(MesoStdDev(mesos, f.mean, sampleCount));
-        const double halfWidth = 1.96 * deviation / std::sqrt(static_cast<double>(f.distinctSamples));
-        // The mean stays an exact integer: near 2^63 a double could not hold it.
-        const std::uint64_t below = TruncatedAmount(std::ceil(halfWidth));
-        const std::uint64_t above = TruncatedAmount(std::floor(halfWidth));
+        // mean 95% of the time. Samples from the first replay on copy earlier ones and add nothing, so mean and
+        // deviation are those of the distinct samples, which come first.
+        const auto d = static_cast<std::uint32_t>(f.distinctSamples);
+        WideSum total;
+        for (std::uint32_t i = 0; i < d; ++i) total.Add(WideSum(static_cast<std::uint64_t>(mesos[i])));
+        // The mean as a whole part and a fraction: near 2^63 a double could not hold it to the meso.
+        const std::uint64_t whole = total.DividedBy(d).Low();
+        const double fraction =
+            static_cast<double>(total.Low() - whole * d) / static_cast<double>(d);  // the remainder, below d
+        WideSum squares;
+        for (std::uint32_t i = 0; i < d; ++i) {
+            const auto x = static_cast<std::uint64_t>(mesos[i]);
+            const std::uint64_t deviation = x >= whole ? x - whole : whole - x;
+            squares.AddSaturating(WideSum::Product(deviation, deviation));
+        }
+        // About the exact mean rather than its whole part.
+        const double sum = std::max(0.0, squares.ToDouble() - static_cast<double>(d) * fraction * fraction);
+        const double halfWidth = 1.96 * std::sqrt(sum / static_cast<double>(d - 1) / static_cast<double>(d));
+        const double below = std::floor(fraction - halfWidth);  // never above 0
+        const double above = std::floor(fraction + halfWidth);  // never below 0
         f.hasInterval = true;
-        f.intervalLow = f.mean > below ? f.mean - below : 0;
-        f.intervalHigh = f.mean < kMaxAmount - above ? f.mean + above : kMaxAmount;
+        f.intervalLow = -below >= static_cast<double>(whole) ? 0 : whole - TruncatedAmount(-below);
+        const std::uint64_t up = TruncatedAmount(above);
+        f.intervalHigh = up >= kMaxAmount - whole ? kMaxAmount : whole + up;
     }
     return f;
 }
@@ -156,12 +172,9 @@ std::vector<SpreadRow> SpreadRows(const SpreadFigures& f) {
         rows.push_back({DestructionLabel(d), ShareText(f.byDestructions[d], f.samples)});
     }
     rows.push_back({"소비 메소(평균의 95% 신뢰구간)",
-                    f.hasInterval ? AmountText(f.intervalLow) + " ~ " + AmountText(f.intervalHigh)
-                                  : "구할 수 없음 (서로 다른 표본이 하나뿐)"});
-    std::string distinct = FormatGrouped(static_cast<std::uint64_t>(f.distinctSamples)) + "개";
-    if (f.distinctSamples < f.samples)
-        distinct += " (표본 " + FormatGrouped(static_cast<std::uint64_t>(f.samples)) + "개 중)";
-    rows.push_back({"서로 다른 표본", distinct});
+                    f.hasInterval ? AmountText(f.intervalLow) + " ~ " + AmountText(f.intervalHigh) : "-"});
+    rows.push_back({"서로 다른 표본", FormatGrouped(static_cast<std::uint64_t>(f.distinctSamples)) + " / " +
+                                          FormatGrouped(static_cast<std::uint64_t>(f.samples))});
     return rows;
 }
 

@@ -149,7 +149,7 @@ void CSpreadDlg::DrawChart(Canvas& canvas) {
     };
     const auto yOfShare = [&](double share) { return baseline - static_cast<int>(std::lround(share * plotHeight)); };
 
-    canvas.DrawText(left, 4,
+    canvas.DrawString(left, 4,
                     h.logarithmic ? "막대: 구간별 표본 수   선: 누적 비율   가로: 소비 메소(로그 눈금)"
                                   : "막대: 구간별 표본 수   선: 누적 비율   가로: 소비 메소",
                     kText, TextAlign::Left);
@@ -185,10 +185,10 @@ void CSpreadDlg::DrawChart(Canvas& canvas) {
     canvas.DrawLine(left, baseline, left + plotWidth, baseline, kAxis, 1);
     canvas.DrawLine(left + plotWidth, top, left + plotWidth, baseline, kAxis, 1);
 
-    canvas.DrawText(left - 5, top - line / 2, tallest, kText, TextAlign::Right);
-    canvas.DrawText(left - 5, baseline - line / 2, "0", kText, TextAlign::Right);
+    canvas.DrawString(left - 5, top - line / 2, tallest, kText, TextAlign::Right);
+    canvas.DrawString(left - 5, baseline - line / 2, "0", kText, TextAlign::Right);
     for (const int percent : {0, 50, 100}) {
-        canvas.DrawText(left + plotWidth + 5, yOfShare(percent / 100.0) - line / 2, std::to_string(percent) + "%",
+        canvas.DrawString(left + plotWidth + 5, yOfShare(percent / 100.0) - line / 2, std::to_string(percent) + "%",
                         kCumulative, TextAlign::Left);
     }
 
@@ -201,7 +201,7 @@ void CSpreadDlg::DrawChart(Canvas& canvas) {
         canvas.DrawLine(x, baseline, x, baseline + 3, kAxis, 1);
         const int labelLeft = std::clamp(x - labelWidth / 2, 0, width - labelWidth);
         if (labelLeft < freeFrom) continue;
-        canvas.DrawText(labelLeft, baseline + 4, label, kText, TextAlign::Left);
+        canvas.DrawString(labelLeft, baseline + 4, label, kText, TextAlign::Left);
         freeFrom = labelLeft + labelWidth + 6;
     }
 }

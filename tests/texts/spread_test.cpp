@@ -89,14 +89,18 @@ TEST(SpreadFigures, ConfidenceIntervalCountsDistinctSamplesOnly) {
         bool hasInterval;
         std::uint64_t low, high;
     };
-    // Ten steps of 1000: mean 5500, standard deviation 3027 (divisor n - 1).
+    // Mean and deviation (divisor d - 1) of the first d samples, which are the distinct ones; the bounds are
+    // truncated to whole mesos.
     const Case cases[] = {
         {"one sample", {5000}, 1, false, 0, 0},
         {"all equal", {7, 7, 7}, 3, true, 7, 7},
-        {"all distinct", OneToTenThousands(), 10, true, 3623, 7376},      // 5500 -+ 1.96 * 3027 / sqrt(10)
-        {"four distinct", OneToTenThousands(), 4, true, 2533, 8466},      // 5500 -+ 1.96 * 3027 / 2
-        {"one distinct of many", OneToTenThousands(), 1, false, 0, 0},    // a replay tells nothing new
-        {"more than played", OneToTenThousands(), 50, true, 3623, 7376},  // clamped to the samples played
+        {"all distinct", OneToTenThousands(), 10, true, 3623, 7376},                // 5500 -+ 1.96 * 3027.65 / sqrt(10)
+        {"four distinct", OneToTenThousands(), 4, true, 1234, 3765},                // 2500 -+ 1.96 * 1290.99 / 2
+        {"six of two", {1000, 3000, 1000, 3000, 1000, 3000}, 6, true, 1123, 2876},  // 2000 -+ 1.96 * 1095.45 / sqrt(6)
+        {"two of six", {1000, 3000, 1000, 3000, 1000, 3000}, 2, true, 40, 3960},    // 2000 -+ 1.96 * 1414.21 / sqrt(2)
+        {"half a meso", {1, 2}, 2, true, 0, 2},                                     // 1.5 -+ 0.98
+        {"one distinct of many", OneToTenThousands(), 1, false, 0, 0},              // a replay tells nothing new
+        {"more than played", OneToTenThousands(), 50, true, 3623, 7376},            // clamped to the samples played
         {"past 2^63",
          {kMaxMesos, kMaxMesos},
          2,
@@ -134,20 +138,20 @@ TEST(SpreadLines, TheRunnersStatisticsBlock) {
               "파괴 2회로 완료한 표본  : 0.00% (0 / 10)\n"
               "파괴 3회 이상으로 완료한 표본  : 0.00% (0 / 10)\n"
               "소비 메소(평균의 95% 신뢰구간)  : 3,623 메소 ~ 7,376 메소\n"
-              "서로 다른 표본  : 10개\n");
+              "서로 다른 표본  : 10 / 10\n");
 }
 
 TEST(SpreadLines, FewerDistinctSamplesAreSaidPlainly) {
     const SpreadFigures f = ComputeSpread(Totals(OneToTenThousands()), 10, 4);
     const std::string lines = SpreadLines(f);
-    EXPECT_NE(lines.find("서로 다른 표본  : 4개 (표본 10개 중)\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("서로 다른 표본  : 4 / 10\n"), std::string::npos) << lines;
     const std::string note = DistinctSamplesNote(f);
     EXPECT_NE(note.find("표본 10개 중 서로 다른 것은 4개뿐"), std::string::npos) << note;
     EXPECT_TRUE(lines.ends_with(note + "\n"));
     EXPECT_EQ(DistinctSamplesNote(ComputeSpread(Totals(OneToTenThousands()), 10, 10)), "");
 
     const SpreadFigures single = ComputeSpread(Totals({5000}), 1, 1);
-    EXPECT_NE(SpreadLines(single).find("소비 메소(평균의 95% 신뢰구간)  : 구할 수 없음"), std::string::npos);
+    EXPECT_NE(SpreadLines(single).find("소비 메소(평균의 95% 신뢰구간)  : -\n"), std::string::npos);
 }
 
 TEST(SpreadTexts, SharesAndBudgets) {

@@ -28,7 +28,7 @@ public:
     // From the first point up to and including the second.
     virtual void DrawLine(int x1, int y1, int x2, int y2, Color color, int thickness) = 0;
     // One line of text in the dialog's font with its top at y; x is its left edge, centre or right edge.
-    virtual void DrawText(int x, int y, std::string_view text, Color color, TextAlign align) = 0;
+    virtual void DrawString(int x, int y, std::string_view text, Color color, TextAlign align) = 0;
     virtual int TextWidth(std::string_view text) const = 0;
     virtual int TextHeight() const = 0;
 };

@@ -73,7 +73,7 @@ public:
         painter_.setPen(QPen(ToQColor(color), thickness, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         painter_.drawLine(x1, y1, x2, y2);
     }
-    void DrawText(int x, int y, std::string_view text, Color color, TextAlign align) override {
+    void DrawString(int x, int y, std::string_view text, Color color, TextAlign align) override {
         const QString string = ToQString(text);
         const int width = metrics_.horizontalAdvance(string);
         const int left = align == TextAlign::Left ? x : align == TextAlign::Center ? x - width / 2 : x - width;

@@ -8,7 +8,12 @@
 #include "ui/platform/win32/win32_message_box.h"
 #include "ui/platform/win32/win32_text.h"
 
+#include <commdlg.h>
+
+#include <algorithm>
+
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 
@@ -92,6 +97,36 @@ void Dialog::ShowMessageBox(std::string_view text, MessageBoxIcon icon) {
     const std::wstring caption = win32::Widen(res::LoadResourceString(res::IDS_APP_TITLE));
     const UINT type = MB_OK | (icon == MessageBoxIcon::Information ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
     win32::ShowMessageBox(window_ ? window_->Handle() : nullptr, win32::Widen(text), caption, type);
+}
+
+std::optional<std::string> Dialog::ShowSaveFileDialog(const SaveFileRequest& request) {
+    // Pairs of a shown name and a pattern, each ended by a null, the list by one more.
+    std::wstring filter = win32::Widen(request.typeName + " (*." + request.extension + ")");
+    filter.push_back(L'\0');
+    filter += win32::Widen("*." + request.extension);
+    filter.push_back(L'\0');
+    const std::wstring title = win32::Widen(request.title);
+    const std::wstring extension = win32::Widen(request.extension);
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring suggested = win32::Widen(request.suggestedName);
+    std::copy_n(suggested.begin(), std::min(suggested.size(), file.size() - 1), file.begin());
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_ ? window_->Handle() : nullptr;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = extension.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+    return win32::Narrow(file.data());
+}
+
+void Dialog::RedrawDlgItem(int controlId) {
+    const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr;
+    if (control != nullptr && control->hwnd != nullptr) InvalidateRect(control->hwnd, nullptr, TRUE);
 }
 
 SystemMenu* Dialog::GetSystemMenu() {
