@@ -1,5 +1,6 @@
 #include "ui/main_dialog.h"
 
+#include "engine/physical_memory.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "texts/cost_table.h"
@@ -171,6 +172,12 @@ void CmelvoraDlg::OnBnClickedStart() {
         EnableDlgItem(IDC_MESO_STDDEV_LABEL, false);
     }
     settings_.event100 = Event100Selected();
+    // The totals must fit twice over: the run's own, and the copy kept for the spread dialog once they are released.
+    if (ValidateSettings(settings_) &&
+        !SampleTotalsFit(2 * std::int64_t{settings_.sampleCount}, PhysicalMemoryBytes())) {
+        ReportOutOfMemory();
+        return;
+    }
     try {
         RunSimulation(settings_, state_, totals_, *this);
     } catch (const std::bad_alloc&) {
