@@ -1,23 +1,46 @@
+#include "cli/console.h"
 #include "cli/options.h"
+#include "cli/progress_line.h"
 #include "cli/runner.h"
 #include "res/version.h"
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define STDERR_FILENO 2
-#else
-#include <unistd.h>
-#endif
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <iostream>
+#include <memory>
 
-int main(int argc, char** argv) {
+namespace {
+
+constexpr int kStatusBadInput = 2;
+constexpr int kStatusOutputLost = 1;
+constexpr int kStandardError = 2;  // the descriptor, on every system
+
+// Writes what standard output still holds and tells whether everything printed arrived. A lost output (a full
+// disk, /dev/full, a closed descriptor) is an error like any other; a reader that went away (`| head -1`) only
+// wanted no more, so that passes without a message.
+int FinishOutput(int status) {
+    errno = 0;
+    std::cout.flush();
+    const int error = errno;
+    if (!std::cout) {
+        if (error != EPIPE) {
+            std::cerr << "melvora-cli: could not write standard output";
+            if (error != 0) std::cerr << ": " << std::strerror(error);
+            std::cerr << "\n";
+        }
+        status = kStatusOutputLost;
+    }
+    std::cerr.flush();
+    return status;
+}
+
+int Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     ParsedOptions parsed = ParseOptions(args);
     if (!parsed.options) {
         std::cerr << "melvora-cli: " << parsed.error << "\n";
-        return 2;
+        return kStatusBadInput;
     }
     CliOptions& options = *parsed.options;
     if (options.help) {
@@ -31,8 +54,18 @@ int main(int argc, char** argv) {
     // Seeded like the window: the calendar time in whole seconds, cut to 32 bits.
     if (!options.seed) options.seed = static_cast<std::uint32_t>(std::time(nullptr));
     std::ios::sync_with_stdio(false);
-    std::ostream* progress = isatty(STDERR_FILENO) ? &std::cerr : nullptr;
-    const int status = RunCommand(options, std::cout, std::cerr, progress);
-    std::cout.flush();
-    return status;
+    std::unique_ptr<ProgressLine> progress;
+    if (!options.quiet && StandardErrorIsConsole()) progress = std::make_unique<ProgressLine>(kStandardError);
+    return RunCommand(options, std::cout, std::cerr, progress.get());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetUpConsoleStreams();
+    if (!StandardOutputIsOpen()) {
+        std::cerr << "melvora-cli: standard output is closed\n";
+        return kStatusOutputLost;
+    }
+    return FinishOutput(Run(argc, argv));
 }

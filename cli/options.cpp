@@ -3,11 +3,14 @@
 #include "engine/rules.h"
 #include "engine/run.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+constexpr std::int32_t kDefaultTargetStar = 10;
 
 template <typename T>
 bool ParseWhole(const std::string& text, T& value) {
@@ -22,6 +25,45 @@ bool ParseNumber(const std::string& text, double& value) {
     return !text.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
+// Echoed text in quotes: what was typed, but never a control character a terminal would act on.
+std::string Quoted(std::string_view text) {
+    std::string quoted = "'";
+    quoted += PrintableText(text);
+    quoted += '\'';
+    return quoted;
+}
+
+// The length of a well-formed UTF-8 sequence at `at` that encodes a printable character, or 0. The C1 controls
+// (U+0080 to U+009F) count as not printable: some terminals act on them as on escape sequences.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(k) & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    if (code <= 0x9F) return 0;
+    return length;
+}
+
 std::string KindName(ItemKind kind) {
     return kind == ItemKind::Normal ? "normal" : "superior";
 }
@@ -29,6 +71,7 @@ std::string KindName(ItemKind kind) {
 struct Parser {
     CliOptions options;
     bool levelGiven = false;
+    bool targetGiven = false;
     std::string error;
 
     bool Fail(std::string message) {
@@ -39,8 +82,8 @@ struct Parser {
     bool WholeInRange(const std::string& name, const std::string& text, std::int64_t low, std::int64_t high,
                       std::int64_t& value) {
         if (!ParseWhole(text, value) || value < low || value > high) {
-            return Fail("--" + name + ": '" + text + "' is not a whole number from " + std::to_string(low) + " to " +
-                        std::to_string(high));
+            return Fail("--" + name + ": " + Quoted(text) + " is not a whole number from " + std::to_string(low) +
+                        " to " + std::to_string(high));
         }
         return true;
     }
@@ -58,7 +101,7 @@ struct Parser {
         } else if (name == "starcatch") {
             double bonus = 0.0;
             if (!ParseNumber(value, bonus) || bonus < 0.0 || bonus > 10.0) {
-                return Fail("--starcatch: '" + value + "' is not a number from 0 to 10");
+                return Fail("--starcatch: " + Quoted(value) + " is not a number from 0 to 10");
             }
             s.starCatchBonus = bonus;
         } else if (name == "start") {
@@ -67,13 +110,14 @@ struct Parser {
         } else if (name == "target") {
             if (!WholeInRange(name, value, 0, 25, number)) return false;
             s.targetStar = static_cast<std::int32_t>(number);
+            targetGiven = true;
         } else if (name == "kind") {
             if (value == "normal") {
                 s.itemKind = ItemKind::Normal;
             } else if (value == "superior") {
                 s.itemKind = ItemKind::Superior;
             } else {
-                return Fail("--kind: '" + value + "' is not one of normal, superior");
+                return Fail("--kind: " + Quoted(value) + " is not one of normal, superior");
             }
         } else if (name == "event") {
             if (value == "none") {
@@ -86,7 +130,7 @@ struct Parser {
                 s.eventDiscount = 0;
                 s.event100 = true;
             } else {
-                return Fail("--event: '" + value + "' is not one of none, sale30, 100");
+                return Fail("--event: " + Quoted(value) + " is not one of none, sale30, 100");
             }
         } else if (name == "guard") {
             if (value == "none") {
@@ -94,17 +138,17 @@ struct Parser {
             } else if (value == "12" || value == "15") {
                 s.firstGuardedStar = std::stoi(value);
             } else {
-                return Fail("--guard: '" + value + "' is not one of none, 12, 15");
+                return Fail("--guard: " + Quoted(value) + " is not one of none, 12, 15");
             }
         } else if (name == "mvp") {
             if (value != "0" && value != "3" && value != "5" && value != "10") {
-                return Fail("--mvp: '" + value + "' is not one of 0, 3, 5, 10");
+                return Fail("--mvp: " + Quoted(value) + " is not one of 0, 3, 5, 10");
             }
             s.mvpDiscount = std::stoi(value);
         } else if (name == "seed") {
             std::uint32_t seed = 0;
             if (!ParseWhole(value, seed)) {
-                return Fail("--seed: '" + value + "' is not a whole number from 0 to 4294967295");
+                return Fail("--seed: " + Quoted(value) + " is not a whole number from 0 to 4294967295");
             }
             options.seed = seed;
         }
@@ -132,6 +176,45 @@ const OptionSpec* FindOption(const std::string& name) {
 
 }  // namespace
 
+std::string PrintableText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    const auto escapeByte = [&](unsigned char byte) {
+        shown += "\\x";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0xF];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\') {
+            shown += "\\\\";
+            ++i;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            shown += static_cast<char>(byte);
+            ++i;
+        } else if (byte == '\t') {
+            shown += "\\t";
+            ++i;
+        } else if (byte == '\n') {
+            shown += "\\n";
+            ++i;
+        } else if (byte == '\r') {
+            shown += "\\r";
+            ++i;
+        } else if (byte == 0x1B) {
+            shown += "\\e";
+            ++i;
+        } else if (const std::size_t length = Utf8SequenceLength(text, i); length > 0) {
+            shown.append(text.substr(i, length));
+            i += length;
+        } else {
+            escapeByte(byte);
+            ++i;
+        }
+    }
+    return shown;
+}
+
 std::string DescribeRefusal(const SimSettings& s) {
     const std::string item = "a level-" + std::to_string(s.itemLevel) + " " + KindName(s.itemKind) + " item";
     if (s.targetStar < s.startStar) {
@@ -157,19 +240,33 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     Parser parser;
     bool csv = false;
     bool costTable = false;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
-            return {std::nullopt, "unexpected argument '" + arg + "' (options start with --; see --help)"};
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
         }
-        std::string name = arg.substr(2);
+        std::string name;
         std::optional<std::string> value;
-        if (const auto equals = name.find('='); equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
+        if (optionsEnded || arg.rfind("-", 0) != 0 || arg == "-") {
+            // The runner takes no operands, so whatever is not an option is a mistake.
+            return {std::nullopt, "unexpected argument " + Quoted(arg) + " (options start with --; see --help)"};
+        } else if (arg.rfind("--", 0) == 0) {
+            name = arg.substr(2);
+            if (const auto equals = name.find('='); equals != std::string::npos) {
+                value = name.substr(equals + 1);
+                name.resize(equals);
+            }
+        } else if (arg == "-h") {
+            name = "help";
+        } else if (arg == "-V") {
+            name = "version";
+        } else {
+            return {std::nullopt, "unknown option " + Quoted(arg) + " (the short options are -h and -V; see --help)"};
         }
         const OptionSpec* known = FindOption(name);
-        if (known == nullptr) return {std::nullopt, "unknown option '--" + name + "' (see --help)"};
+        if (known == nullptr) return {std::nullopt, "unknown option " + Quoted("--" + name) + " (see --help)"};
         if (known->takesValue) {
             if (!value) {
                 if (i + 1 >= args.size()) return {std::nullopt, "--" + name + " needs a value"};
@@ -205,7 +302,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         s.itemLevel = 150;
     }
     s.starLimit = StarLimit(s.itemLevel, s.itemKind);
-    if (std::string refusal = DescribeRefusal(s); !refusal.empty()) return {std::nullopt, refusal};
+    // An item whose limit is below the usual target of 10 goes as far as it can unless told otherwise.
+    if (!parser.targetGiven) s.targetStar = std::min(kDefaultTargetStar, s.starLimit);
+    if (std::string refusal = DescribeRefusal(s); !refusal.empty()) {
+        if (!parser.targetGiven && s.targetStar < s.startStar) refusal += " (give --target; its default is 10)";
+        return {std::nullopt, refusal};
+    }
     return {o, {}};
 }
 
@@ -217,7 +319,8 @@ std::string UsageText() {
            "  --level N        item level, 1 to 200 (default 150)\n"
            "  --starcatch X    star-catch bonus in percentage points, 0 to 10 (default 4.5)\n"
            "  --start N        start star (default 0)\n"
-           "  --target N       target star, from the start star up to the item's star limit (default 10)\n"
+           "  --target N       target star, from the start star up to the item's star limit (default 10, or the\n"
+           "                   star limit when that is lower)\n"
            "  --kind K         normal or superior; a superior item is level 150 (default normal)\n"
            "  --event E        none, sale30 (30% cost sale) or 100 (100% at 5, 10, 15) (default none)\n"
            "  --guard G        destruction guard from star 12 or 15 up to 17, or none (default none)\n"
@@ -229,8 +332,10 @@ std::string UsageText() {
            "  --stats          after the results, print the median, 90th and 99th percentile and maximum of the\n"
            "                   mesos spent, and the share of samples without a destruction\n"
            "  --quiet          no progress line on standard error\n"
-           "  --help           show this help and exit\n"
-           "  --version        show the version and exit\n"
+           "  -h, --help       show this help and exit\n"
+           "  -V, --version    show the version and exit\n"
            "\n"
-           "Exit status: 0 on success, 2 for bad input, 1 when the samples do not fit in memory.\n";
+           "A value may also follow its option after '=' (--samples=1000); '--' ends the options.\n"
+           "Exit status: 0 on success, 2 for bad input, 1 when the samples do not fit in memory or the output\n"
+           "could not be written.\n";
 }

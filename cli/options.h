@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class OutputMode { Results, Csv, CostTable };
@@ -30,5 +31,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args);
 
 // Why a run would refuse these settings, in the order the checks are made, or empty when it would not.
 std::string DescribeRefusal(const SimSettings& settings);
+
+// The text as it may be shown on a terminal: printable characters (UTF-8 included) as they are, control characters,
+// a backslash and bytes that are not UTF-8 as escapes (\e, \n, \x9b, \\).
+std::string PrintableText(std::string_view text);
 
 std::string UsageText();

@@ -1,5 +1,7 @@
 #include "cli/runner.h"
 
+#include "cli/progress_line.h"
+#include "engine/physical_memory.h"
 #include "engine/simulation.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
@@ -21,7 +23,7 @@ std::string LabelOf(int controlId) {
 // Prints the run's output when it completes and, on a terminal, a progress line at most ten times a second.
 class CliObserver : public SampleObserver {
 public:
-    CliObserver(const CliOptions& options, std::ostream& out, std::ostream* progress)
+    CliObserver(const CliOptions& options, std::ostream& out, ProgressLine* progress)
         : options_(options), out_(out), progress_(progress), started_(Clock::now()), lastShown_(started_) {}
 
     void OnAttemptStarting(std::int32_t, std::int32_t sampleNumber, std::int32_t, std::int32_t) override {
@@ -35,7 +37,7 @@ public:
     }
 
     void OnRunCompleted(const SampleTotals& totals) override {
-        if (progress_ != nullptr && shownAny_) *progress_ << "\r\033[K" << std::flush;
+        if (progress_ != nullptr) progress_->Clear();
         const std::int32_t n = options_.settings.sampleCount;
         if (options_.mode == OutputMode::Csv) {
             WriteSampleCsv(out_, totals, n);
@@ -53,20 +55,18 @@ private:
         const Clock::time_point now = Clock::now();
         if (now - lastShown_ < std::chrono::milliseconds(100)) return;
         lastShown_ = now;
-        shownAny_ = true;
         const double seconds = std::chrono::duration<double>(now - started_).count();
         const auto perSecond = static_cast<std::uint64_t>(seconds > 0 ? static_cast<double>(attempts_) / seconds : 0);
-        *progress_ << "\r" << samplesDone << " / " << options_.settings.sampleCount << " samples, "
-                   << FormatGrouped(perSecond) << " attempts/s\033[K" << std::flush;
+        progress_->Show(std::to_string(samplesDone) + " / " + std::to_string(options_.settings.sampleCount) +
+                        " samples, " + FormatGrouped(perSecond) + " attempts/s");
     }
 
     const CliOptions& options_;
     std::ostream& out_;
-    std::ostream* progress_;
+    ProgressLine* progress_;
     Clock::time_point started_;
     Clock::time_point lastShown_;
     std::uint64_t attempts_ = 0;
-    bool shownAny_ = false;
 };
 
 }  // namespace
@@ -79,10 +79,28 @@ std::string ResultLines(const SampleTotals& totals, std::int32_t sampleCount) {
            texts.destroyMean + "\n";
 }
 
-int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, std::ostream* progress) {
+std::string MemoryRefusal(std::int32_t sampleCount, std::uint64_t bytesPerSample, const MemoryLimits& limits) {
+    const std::uint64_t limit = SmallestMemoryLimit(limits);
+    const char* which = limit == limits.cgroup         ? "the control group allows"
+                        : limit == limits.addressSpace ? "the address-space limit allows (ulimit -v)"
+                                                       : "of physical memory";
+    std::string text = FormatGrouped(static_cast<std::uint64_t>(sampleCount)) + " samples need " +
+                       FormatGrouped(static_cast<std::uint64_t>(sampleCount) * bytesPerSample) + " bytes";
+    if (limit == 0) return text + ", more than could be allocated; use fewer samples";
+    return text + ", more than half of the " + FormatGrouped(limit) + " bytes " + which + "; use fewer samples";
+}
+
+int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, ProgressLine* progress) {
     if (options.mode == OutputMode::CostTable) {
         out << CostTableText(options.settings);
         return 0;
+    }
+    const std::int32_t sampleCount = options.settings.sampleCount;
+    // --stats sorts a copy of the mesos spent beside the run's own totals.
+    const std::uint64_t extraBytesPerSample = options.stats ? sizeof(std::int64_t) : 0;
+    if (const MemoryLimits limits = QueryMemoryLimits(); !SampleTotalsFit(sampleCount, extraBytesPerSample, limits)) {
+        err << "melvora-cli: " << MemoryRefusal(sampleCount, kBytesPerSample + extraBytesPerSample, limits) << "\n";
+        return 1;
     }
     SeedRandom(options.seed.value_or(0));
     SimState state;
@@ -91,9 +109,8 @@ int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
     try {
         RunSimulation(options.settings, state, totals, observer);
     } catch (const std::bad_alloc&) {
-        err << "melvora-cli: " << options.settings.sampleCount << " samples need "
-            << FormatGrouped(static_cast<std::uint64_t>(options.settings.sampleCount) * kBytesPerSample)
-            << " bytes, more than this machine's memory allows; use fewer samples\n";
+        if (progress != nullptr) progress->Clear();
+        err << "melvora-cli: " << MemoryRefusal(sampleCount, kBytesPerSample + extraBytesPerSample, {}) << "\n";
         return 1;
     }
     return 0;

@@ -6,10 +6,14 @@
 
 #include <stdexcept>
 
-bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t physicalMemoryBytes) {
+bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t extraBytesPerSample, const MemoryLimits& limits) {
     if (sampleCount < 0) return false;
-    if (physicalMemoryBytes == 0) return true;  // unknown: leave it to the allocator
-    return static_cast<std::uint64_t>(sampleCount) * kBytesPerSample <= physicalMemoryBytes / 2;
+    const std::uint64_t limit = SmallestMemoryLimit(limits);
+    if (limit == 0) return true;  // unknown: leave it to the allocator
+    const std::uint64_t allowed = limit / 2;
+    const auto count = static_cast<std::uint64_t>(sampleCount);
+    // Divided, not multiplied, so that no figure can overflow.
+    return extraBytesPerSample <= allowed && count <= allowed / (kBytesPerSample + extraBytesPerSample);
 }
 
 bool ValidateSettings(const SimSettings& s) {
@@ -22,7 +26,7 @@ bool ValidateSettings(const SimSettings& s) {
 namespace {
 
 void SizeTotals(SampleTotals& totals, std::int32_t sampleCount) {
-    if (!SampleTotalsFit(sampleCount, PhysicalMemoryBytes())) throw SampleTotalsTooLarge(sampleCount);
+    if (!SampleTotalsFit(sampleCount, 0, QueryMemoryLimits())) throw SampleTotalsTooLarge(sampleCount);
     const auto n = static_cast<std::size_t>(sampleCount);
     totals.mesos.assign(n, 0);
     totals.failures.assign(n, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/memory_limits.h"
 #include "engine/settings.h"
 
 #include <cstdint>
@@ -28,11 +29,13 @@ private:
     std::int32_t sampleCount_;
 };
 
+// What a run holds per sample: one 64-bit and three 32-bit elements of the totals.
 inline constexpr std::uint64_t kBytesPerSample = sizeof(std::int64_t) + 3 * sizeof(std::int32_t);
 
-// Whether the totals of this many samples may be allocated: they must take at most half the physical memory, since
-// an oversized allocation on an overcommitting system only fails later, by killing the process.
-bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t physicalMemoryBytes);
+// Whether a run of this many samples may start: the totals, and the `extraBytesPerSample` the caller keeps beside
+// them (a sorted copy, say), must take at most half of the tightest memory limit, since an oversized allocation on
+// an overcommitting system only fails later, by killing the process. With no limit known it is left to the allocator.
+bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t extraBytesPerSample, const MemoryLimits& limits);
 
 // True when the settings admit a run or a cost table.
 bool ValidateSettings(const SimSettings& settings);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the program's icon, a golden five-pointed star with a darker rim, as RGBA PNG files.
+"""Draws the program's icon, a golden five-pointed star with a darker rim, as RGBA PNG files and one SVG.
 
 Only the standard library is used: the star is rasterised with supersampling for smooth edges and the PNG is
-written with zlib and struct, so the output is byte-for-byte the same on every machine.
+written with zlib and struct, so the output is byte-for-byte the same on every machine. The SVG draws the same star,
+gradient and rim as vectors, for desktops that scale the icon.
 
     tools/make-icons.py [OUTPUT_DIR]     (default: res/icons beside this script's parent)
 """
@@ -13,7 +14,8 @@ import struct
 import sys
 import zlib
 
-SIZES = (16, 24, 32, 48)
+SIZES = (16, 24, 32, 48, 64, 128, 256)
+SVG_SIZE = 256  # the SVG's own coordinates; it scales to any size
 SUBSAMPLES = 8  # per axis, so 64 samples a pixel
 
 # Inner radius as a share of the outer one. A regular star has 0.382; a plumper star keeps its body at 16 px.
@@ -71,6 +73,17 @@ def render(size):
     for py in range(size):
         row = bytearray()
         for px in range(size):
+            # A pixel whose every subsample lies on the same side of the rim is one colour: the gradient is linear
+            # in y, so its mean over the pixel is its value at the centre. This keeps large icons quick to draw.
+            cx, cy = px + 0.5, py + 0.5
+            if edge_distance(cx, cy, poly) > rim + 0.75:
+                if inside(cx, cy, poly):
+                    t = min(1.0, max(0.0, (cy - top) / (bottom - top)))
+                    colour = tuple(c0 + (c1 - c0) * t for c0, c1 in zip(FILL_TOP, FILL_BOTTOM))
+                    row += bytes((round(colour[0]), round(colour[1]), round(colour[2]), 255))
+                else:
+                    row += bytes(4)
+                continue
             r = g = b = a = 0.0
             for sy in range(SUBSAMPLES):
                 y = py + (sy + 0.5) * step
@@ -105,6 +118,29 @@ def png(size, rows):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
+def svg(size):
+    poly, top, bottom = star_polygon(size)
+    rim = max(1.0, size / 20)
+    points = " ".join(f"{x:.3f},{y:.3f}" for x, y in poly)
+    hex_colour = lambda c: "#%02x%02x%02x" % c
+    # The rim lies inside the star, as in the PNGs: a stroke twice as wide, clipped to the star's outline.
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" viewBox="0 0 {size} {size}">
+  <defs>
+    <linearGradient id="fill" gradientUnits="userSpaceOnUse" x1="0" y1="{top:.3f}" x2="0" y2="{bottom:.3f}">
+      <stop offset="0" stop-color="{hex_colour(FILL_TOP)}"/>
+      <stop offset="1" stop-color="{hex_colour(FILL_BOTTOM)}"/>
+    </linearGradient>
+    <clipPath id="star">
+      <polygon points="{points}"/>
+    </clipPath>
+  </defs>
+  <polygon points="{points}" fill="url(#fill)" stroke="{hex_colour(RIM)}" stroke-width="{2 * rim:.3f}"
+           stroke-linejoin="round" clip-path="url(#star)"/>
+</svg>
+"""
+
+
 def main():
     out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "res" / "icons"
     out.mkdir(parents=True, exist_ok=True)
@@ -112,6 +148,9 @@ def main():
         path = out / f"melvora-{size}.png"
         path.write_bytes(png(size, render(size)))
         print(path)
+    path = out / "melvora.svg"
+    path.write_text(svg(SVG_SIZE), encoding="utf-8")
+    print(path)
 
 
 if __name__ == "__main__":

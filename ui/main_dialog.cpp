@@ -172,9 +172,8 @@ void CmelvoraDlg::OnBnClickedStart() {
         EnableDlgItem(IDC_MESO_STDDEV_LABEL, false);
     }
     settings_.event100 = Event100Selected();
-    // The totals must fit twice over: the run's own, and the copy kept for the spread dialog once they are released.
-    if (ValidateSettings(settings_) &&
-        !SampleTotalsFit(2 * std::int64_t{settings_.sampleCount}, PhysicalMemoryBytes())) {
+    // A copy of the totals is kept for the spread dialog once the run releases its own: it must fit beside them.
+    if (ValidateSettings(settings_) && !SampleTotalsFit(settings_.sampleCount, kBytesPerSample, QueryMemoryLimits())) {
         ReportOutOfMemory();
         return;
     }

@@ -83,7 +83,14 @@ TEST(CliOptions, BadInputNamesTheOptionAndWhatItAllows) {
         {{"--csv", "--stats"}, "--stats goes with the default output"},
         {{"--kind", "superior", "--level", "140"}, "--level: a superior item is always level 150, not 140"},
         {{"--target", "20"}, ""},  // valid: level 150 allows 25
-        {{"--level", "90"}, "the target star 10 is above the star limit 5 of a level-90 normal item"},
+        {{"--level", "90", "--target", "10"}, "the target star 10 is above the star limit 5 of a level-90 normal item"},
+        {{"--start", "12"}, "the target star 10 is below the start star 12 (give --target; its default is 10)"},
+        {{"--", "--samples", "3"}, "unexpected argument '--samples'"},
+        {{"-"}, "unexpected argument '-'"},
+        {{"-x"}, "unknown option '-x' (the short options are -h and -V"},
+        {{"--samples", "\x1b[31m"}, "--samples: '\\e[31m' is not a whole number"},
+        {{"--kind", "a\tb\nc\x9b"}, "--kind: 'a\\tb\\nc\\x9b' is not one of"},
+        {{"--\x1b]0;title\x07"}, "unknown option '--\\e]0;title\\x07'"},
         {{"--kind", "superior", "--target", "16"},
          "the target star 16 is above the star limit 15 of a level-150 superior item"},
         {{"--start", "12", "--target", "11"}, "the target star 11 is below the start star 12"},
@@ -97,6 +104,85 @@ TEST(CliOptions, BadInputNamesTheOptionAndWhatItAllows) {
         }
         EXPECT_FALSE(parsed.options);
         EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(CliOptions, ShortFormsEqualsAndEndOfOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        bool help;
+        bool version;
+        std::int32_t samples;
+    };
+    const Case cases[] = {
+        {{"-h"}, true, false, 1},
+        {{"-V"}, false, true, 1},
+        {{"--samples=7", "--"}, false, false, 7},
+        {{"--samples", "7", "--seed=3", "--"}, false, false, 7},
+        {{"--samples=", "7"}, false, false, 0},  // an empty value is a value, and a bad one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ParsedOptions parsed = ParseOptions(c.args);
+        if (c.samples == 0) {
+            EXPECT_FALSE(parsed.options);
+            EXPECT_NE(parsed.error.find("--samples: '' is not"), std::string::npos) << parsed.error;
+            continue;
+        }
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->help, c.help);
+        EXPECT_EQ(parsed.options->version, c.version);
+        EXPECT_EQ(parsed.options->settings.sampleCount, c.samples);
+    }
+}
+
+TEST(CliOptions, WithoutTargetTheItemGoesToTenOrItsStarLimit) {
+    struct Case {
+        std::vector<std::string> args;
+        std::int32_t target;
+    };
+    const Case cases[] = {
+        {{}, 10},
+        {{"--level", "90"}, 5},
+        {{"--level", "94", "--cost-table"}, 5},
+        {{"--level", "98"}, 8},
+        {{"--level", "108"}, 10},
+        {{"--kind", "superior"}, 10},
+        {{"--level", "90", "--target", "3"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ParsedOptions parsed = ParseOptions(c.args);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->settings.targetStar, c.target);
+    }
+}
+
+TEST(CliOptions, PrintableTextEscapesWhatATerminalWouldActOn) {
+    struct Case {
+        std::string typed;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain 1.5", "plain 1.5"},
+        {"\x1b[31m", "\\e[31m"},
+        {"a\tb\r\n", "a\\tb\\r\\n"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"\x7f", "\\x7f"},
+        {"back\\slash", "back\\\\slash"},
+        {"멜보라 시뮬", "멜보라 시뮬"},
+        {"\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b31m"},         // C1 control, the one-byte form of ESC [
+        {"\xc2\xa0", "\xc2\xa0"},  // no-break space is printable
+        {"\xff\xfe", "\\xff\\xfe"},
+        {"\xc0\xaf", "\\xc0\\xaf"},           // overlong '/'
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+        {"\xea\xb0", "\\xea\\xb0"},           // cut short
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.typed));
+        EXPECT_EQ(PrintableText(c.typed), c.shown);
     }
 }
 

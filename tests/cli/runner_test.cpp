@@ -50,15 +50,21 @@ int ExitCode(int status) {
 }
 #endif
 
-// Runs the real executable through the shell and returns its exit status with what it printed.
-std::pair<int, std::string> RunExecutable(const std::string& arguments) {
-    const std::string command = "\"" MELVORA_CLI_PATH "\" " + arguments + " 2>&1";
+// Runs a shell command (sh, or cmd.exe on Windows) and returns its exit status with what it printed on standard
+// output.
+std::pair<int, std::string> Shell(const std::string& command) {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(OpenPipe(command), ClosePipe);
     if (!pipe) return {-1, "cannot start " + command};
     std::string output;
     std::array<char, 4096> buffer;
     while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) output.append(buffer.data(), n);
     return {ExitCode(ClosePipe(pipe.release())), output};
+}
+
+// Runs the real executable and returns its exit status with what it printed. `redirect` comes after standard error
+// has been joined to the pipe, so it can send standard output elsewhere.
+std::pair<int, std::string> RunExecutable(const std::string& arguments, const std::string& redirect = {}) {
+    return Shell("\"" MELVORA_CLI_PATH "\" " + arguments + " 2>&1 " + redirect);
 }
 
 TEST(CliRunner, OneSampleShowsTheWindowsFiveLines) {
@@ -138,8 +144,8 @@ TEST(CliExecutable, ExitStatusAndMessages) {
         {"--version", 0, "melvora-cli 2.0.0.1 (멜보라 시뮬레이션)"},
         {"--help", 0, "Usage: melvora-cli"},
         {"--frobnicate", 2, "melvora-cli: unknown option '--frobnicate'"},
-        {"--level 90", 2, "above the star limit 5 of a level-90 normal item"},
-        {"--samples 2000000000 --quiet", 1, "more than this machine's memory allows"},
+        {"--level 90 --target 10", 2, "above the star limit 5 of a level-90 normal item"},
+        {"--samples 2000000000 --quiet", 1, "2,000,000,000 samples need 40,000,000,000 bytes, more than half of"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -147,6 +153,69 @@ TEST(CliExecutable, ExitStatusAndMessages) {
         EXPECT_EQ(status, c.status);
         EXPECT_NE(output.find(c.output), std::string::npos) << output;
     }
+}
+
+TEST(CliExecutable, LostOutputIsAnError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full and a shell that closes standard output (>&-)";
+#endif
+    struct Case {
+        const char* arguments;
+        const char* redirect;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--samples 3 --seed 1", ">/dev/full", "melvora-cli: could not write standard output: No space left on device"},
+        {"--samples 3 --seed 1 --csv", ">/dev/full", "could not write standard output"},
+        {"--samples 3 --seed 1 --stats", ">/dev/full", "could not write standard output"},
+        {"--cost-table", ">/dev/full", "could not write standard output"},
+        {"--help", ">/dev/full", "could not write standard output"},
+        {"--version", ">/dev/full", "could not write standard output"},
+        {"--samples 3 --seed 1", ">&-", "melvora-cli: standard output is closed"},
+        {"--help", ">&-", "melvora-cli: standard output is closed"},
+        // Large enough to outgrow every buffer, so the loss shows while the output is written.
+        {"--samples 200000 --seed 1 --csv --quiet", ">/dev/full", "could not write standard output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.arguments) + " " + c.redirect);
+        const auto [status, output] = RunExecutable(c.arguments, c.redirect);
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
+TEST(CliExecutable, MemoryRefusalCountsTheSortedCopyAndSeesUlimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "Windows has no ulimit";
+#else
+    // Half of 1 GiB is 536,870,912 bytes: 20 million samples take 400,000,000 bytes, 560,000,000 with --stats.
+    const std::string limited = "ulimit -v 1048576 && " + std::string(MELVORA_CLI_PATH) + " --quiet --cost-table";
+    EXPECT_EQ(Shell(limited + " >/dev/null 2>&1").first, 0);
+    const auto [status, output] =
+        Shell("ulimit -v 1048576 && " + std::string(MELVORA_CLI_PATH) + " --samples 20000000 --stats --quiet 2>&1");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(output,
+              "melvora-cli: 20,000,000 samples need 560,000,000 bytes, more than half of the 1,073,741,824 bytes the "
+              "address-space limit allows (ulimit -v); use fewer samples\n");
+#endif
+}
+
+TEST(CliExecutable, AReaderThatStopsEarlyGetsNoMessage) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a POSIX shell and head";
+#else
+    // Standard output goes to head, which stops after one line; standard error comes back here through fd 3. The
+    // runner may end by SIGPIPE or by EPIPE, but says nothing either way.
+    const std::string command = std::string("{ ") + MELVORA_CLI_PATH +
+                                " --samples 200000 --seed 1 --csv --quiet 2>&3 | head -1 >/dev/null; } 3>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string messages;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) messages.append(buffer.data(), n);
+    EXPECT_EQ(messages, "");
+#endif
 }
 
 }  // namespace

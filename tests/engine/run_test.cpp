@@ -190,10 +190,36 @@ TEST(RunSimulation, RefusedSettingsPlayNothing) {
 }
 
 TEST(RunSimulation, SampleCountTooLargeForMemoryIsRefusedUpFront) {
-    EXPECT_TRUE(SampleTotalsFit(1000, 1u << 30));
-    EXPECT_FALSE(SampleTotalsFit(100'000'000, 1u << 30));
-    EXPECT_TRUE(SampleTotalsFit(std::numeric_limits<std::int32_t>::max(), 0))
-        << "unknown memory: left to the allocator";
+    constexpr std::uint64_t kGiB = 1ull << 30;
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    constexpr std::int64_t kMaxSamples = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* what;
+        std::int64_t samples;
+        std::uint64_t extra;
+        MemoryLimits limits;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"small run", 1000, 0, {kGiB, 0, 0}, true},
+        {"2 GB of totals in 1 GB", 100'000'000, 0, {kGiB, 0, 0}, false},
+        {"exactly half", kGiB / 2 / 20, 0, {kGiB, 0, 0}, true},
+        {"one sample past half", kGiB / 2 / 20 + 1, 0, {kGiB, 0, 0}, false},
+        {"the sorted copy counts", kGiB / 2 / 20, 8, {kGiB, 0, 0}, false},
+        {"exactly half with the copy", kGiB / 2 / 28, 8, {kGiB, 0, 0}, true},
+        {"a cgroup below physical memory", 20'000'000, 0, {64 * kGiB, 512 << 20, 0}, false},
+        {"an address-space limit", 20'000'000, 0, {64 * kGiB, 0, 512 << 20}, false},
+        {"the smallest limit binds", 10'000'000, 0, {kGiB, 8 * kGiB, 401 << 20}, true},
+        {"the smallest limit binds, not the first", 10'000'000, 0, {8 * kGiB, 380 << 20, kGiB}, false},
+        {"unknown memory: left to the allocator", kMaxSamples, 0, {0, 0, 0}, true},
+        {"huge limits overflow nothing", kMaxSamples, 0, {kMax, kMax, kMax}, true},
+        {"huge extra overflows nothing", 1, kMax, {kMax, 0, 0}, false},
+        {"a negative count never fits", -1, 0, {0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SampleTotalsFit(c.samples, c.extra, c.limits), c.fits);
+    }
 
     // 2^31 - 1 samples need 43 GB; no test machine has twice that.
     SimSettings s = Settings(std::numeric_limits<std::int32_t>::max(), 0, 10);

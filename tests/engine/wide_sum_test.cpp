@@ -19,7 +19,7 @@ TEST(WideSum, ProductsCarryAcrossTheWords) {
         {0, kMax64, WideSum(0, 0)},
         {1, kMax64, WideSum(0, kMax64)},
         {std::uint64_t{1} << 32, std::uint64_t{1} << 32, WideSum(1, 0)},
-        {kMax64, kMax64, WideSum(kMax64 - 1, 1)},  // (2^64 - 1)^2 = 2^128 - 2^65 + 1
+        {kMax64, kMax64, WideSum(kMax64 - 1, 1)},                                 // (2^64 - 1)^2 = 2^128 - 2^65 + 1
         {10'000'000'000, 10'000'000'000, WideSum(5, 7'766'279'631'452'241'920)},  // 10^20
         {0xFFFF'FFFF, 0xFFFF'FFFF, WideSum(0, 0xFFFF'FFFE'0000'0001)},
     };
@@ -85,9 +85,9 @@ TEST(WideSum, ToDoubleRoundsToNearestWithTiesToEven) {
         {WideSum(0), 0.0},
         {WideSum(kMax64), two64},
         {WideSum(1, 0), two64},
-        {WideSum(1, 2048), two64},                       // a tie goes to the even neighbour below
-        {WideSum(1, 2049), two64 + 4096},                // just past the tie
-        {WideSum(1, 4096 + 2048), two64 + 8192},         // a tie goes to the even neighbour above
+        {WideSum(1, 2048), two64},                // a tie goes to the even neighbour below
+        {WideSum(1, 2049), two64 + 4096},         // just past the tie
+        {WideSum(1, 4096 + 2048), two64 + 8192},  // a tie goes to the even neighbour above
         {WideSum(1, 4096 + 2047), two64 + 4096},
         {WideSum::Max(), std::ldexp(1.0, 128)},
         {WideSum(std::uint64_t{1} << 63, 1), std::ldexp(1.0, 127)},  // a lost bit far below does not round up

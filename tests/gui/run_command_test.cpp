@@ -1,4 +1,5 @@
 #include "main_dialog_fixture.h"
+#include "tests/gui_cases/dialog_cases.h"
 #include "texts/result_texts.h"
 
 #include <QCloseEvent>
@@ -68,6 +69,17 @@ TEST_F(RunCommandTest, OneSampleShowsItsOwnFiguresAfterTheNotice) {
     EXPECT_EQ(Text("IDC_PROGRESS"), Utf8(replay.lastProgress));
     EXPECT_TRUE(Text("IDC_PROGRESS").endsWith(QStringLiteral("12성까지 강화완료, 표본 1번째 완료")));
     EXPECT_EQ(Text("IDC_GAUGE"), Utf8(StarGaugeText(12, 25)));
+}
+
+TEST_F(RunCommandTest, FixedSeedShowsTheSameTextsAsOnEverySystem) {
+    const dialog_cases::FixedRun& run = dialog_cases::kFixedRun;
+    for (const dialog_cases::TypedField& field : run.typed) Type(Name(field.controlId), QString::fromUtf8(field.text));
+    for (int radio : run.clicks) Click(Name(radio));
+    ModalRecorder recorder;
+    Start(run.seed);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    ExpectResults({run.mesoMean, run.mesoStdDev, run.chanceMean, run.failMean, run.destroyMean});
+    EXPECT_EQ(Text("IDC_PROGRESS"), QString::fromUtf8(run.progress));
 }
 
 TEST_F(RunCommandTest, SeveralSamplesShowStatisticsWithSixDecimals) {

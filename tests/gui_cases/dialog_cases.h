@@ -100,4 +100,29 @@ inline constexpr RunCase kRunCases[] = {
     {"sale and diamond, 0 to 15", "25", "0", "15", res::IDC_MVP_DIAMOND, 777},
 };
 
+// One run with a fixed seed and the texts the window shows after it, character for character, on every system.
+struct FixedRun {
+    std::array<TypedField, 3> typed;
+    std::array<int, 2> clicks;
+    unsigned seed;
+    const char* mesoMean;
+    const char* mesoStdDev;
+    const char* chanceMean;
+    const char* failMean;
+    const char* destroyMean;
+    const char* progress;
+};
+
+inline constexpr FixedRun kFixedRun = {
+    {{{res::IDC_SAMPLES, "100"}, {res::IDC_START_STAR, "15"}, {res::IDC_TARGET_STAR, "20"}}},
+    {res::IDC_EVENT_SALE30, res::IDC_MVP_DIAMOND},
+    20261216,
+    "2,900,426,402 메소",
+    "2,985,683,074 메소",
+    "24.670000 회",
+    "128.700000 회",
+    "2.400000 회",
+    "강화 428회, 20성까지 강화완료, 표본 100번째 완료",
+};
+
 }  // namespace dialog_cases

@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary prefix and checks what a user's machine would get: the executables, and on
-# Linux the desktop entry and the icons at their pixel sizes (on Windows the icon is inside the executables).
-#   check_install_tree.sh BUILD_DIR gui|nogui [linux|windows]
+# Installs a build into a temporary prefix and checks what a user's machine would get: the executables, the
+# desktop entry, the icons at their pixel sizes and the scalable one, the AppStream metadata, the man pages (which
+# must describe every option the help lists), the runner's bash completion, and the copyright and changelog.
+#   check_install_tree.sh BUILD_DIR gui|nogui
 set -uo pipefail
 
-usage="usage: check_install_tree.sh BUILD_DIR gui|nogui [linux|windows]"
-build=${1:?$usage}
-expect=${2:?$usage}
-system=${3:-linux}
+build=${1:?usage: check_install_tree.sh BUILD_DIR gui|nogui}
+expect=${2:?usage: check_install_tree.sh BUILD_DIR gui|nogui}
 case $expect in gui | nogui) ;; *) echo "check_install_tree: expected gui or nogui, got '$expect'" >&2; exit 2 ;; esac
-case $system in linux | windows) ;; *) echo "check_install_tree: expected linux or windows, got '$system'" >&2; exit 2 ;; esac
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -24,34 +22,14 @@ problems=()
 fail() { problems+=("$1"); }
 
 check_executable() {
-  local name=$1
-  if [ "$system" = windows ]; then
-    name=$name.exe
-    # Windows runs what has a DOS header ("MZ") with a PE header, whatever the file's mode bits say.
-    if [ ! -e "$tmp/bin/$name" ]; then fail "bin/$name is missing"
-    elif [ "$(head -c 2 "$tmp/bin/$name")" != MZ ]; then fail "bin/$name is not a Windows executable"
-    fi
-    return
-  fi
-  if [ ! -e "$tmp/bin/$name" ]; then fail "bin/$name is missing"
-  elif [ ! -x "$tmp/bin/$name" ]; then fail "bin/$name is not executable"
+  local path=$tmp/bin/$1
+  if [ ! -e "$path" ]; then fail "bin/$1 is missing"
+  elif [ ! -x "$path" ]; then fail "bin/$1 is not executable"
   fi
 }
 
 check_executable melvora-cli
 [ "$expect" = gui ] && check_executable melvora
-
-if [ "$system" = windows ]; then
-  # Nothing of the Linux desktop belongs on Windows.
-  [ -e "$tmp/share/applications" ] && fail "share/applications is installed on Windows"
-  [ -e "$tmp/share/icons" ] && fail "share/icons is installed on Windows"
-  if [ ${#problems[@]} -gt 0 ]; then
-    printf 'check_install_tree: %s\n' "${problems[@]}" >&2
-    exit 1
-  fi
-  echo "check_install_tree: the install tree holds everything ($expect, windows)"
-  exit 0
-fi
 
 desktop=$tmp/share/applications/melvora.desktop
 if [ ! -f "$desktop" ]; then
@@ -60,10 +38,56 @@ else
   grep -qxF 'Name=멜보라 시뮬' "$desktop" || fail "share/applications/melvora.desktop has no line Name=멜보라 시뮬"
   grep -qxF 'Exec=melvora' "$desktop" || fail "share/applications/melvora.desktop has no line Exec=melvora"
   grep -qxF 'Icon=melvora' "$desktop" || fail "share/applications/melvora.desktop has no line Icon=melvora"
+  grep -q '^Keywords=.' "$desktop" || fail "share/applications/melvora.desktop has no Keywords"
+  grep -q '^Categories=.*Game' "$desktop" && fail "share/applications/melvora.desktop files the simulator as a game"
 fi
 
+metainfo=$tmp/share/metainfo/invalid.melvora.Melvora.metainfo.xml
+if [ ! -f "$metainfo" ]; then
+  fail "share/metainfo/invalid.melvora.Melvora.metainfo.xml is missing"
+elif ! report=$(appstreamcli validate --no-net --explain "$metainfo" 2>&1); then
+  fail "the AppStream metadata does not validate: $report"
+fi
+
+svg=share/icons/hicolor/scalable/apps/melvora.svg
+if [ ! -f "$tmp/$svg" ]; then
+  fail "$svg is missing"
+else
+  grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$tmp/$svg" || fail "$svg is not an SVG image"
+fi
+
+completion=share/bash-completion/completions/melvora-cli
+if [ ! -f "$tmp/$completion" ]; then
+  fail "$completion is missing"
+elif ! bash -c 'source "$1" && complete -p melvora-cli' _ "$tmp/$completion" >/dev/null 2>&1; then
+  fail "$completion does not set up completion for melvora-cli"
+else
+  for option in $("$tmp/bin/melvora-cli" --help | grep -oE '(^|[ ,])--?[a-zA-Z][a-zA-Z-]*' | tr -d ' ,' | sort -u); do
+    grep -qE -e "(^|[ \"])$option([ \"]|\$)" "$tmp/$completion" || fail "$completion does not offer $option"
+  done
+fi
+
+for doc in copyright changelog.gz; do
+  [ -f "$tmp/share/doc/melvora/$doc" ] || fail "share/doc/melvora/$doc is missing"
+done
+
+# The man page of each program, compressed, naming every option its --help lists.
+man_pages=(melvora-cli)
+[ "$expect" = gui ] && man_pages+=(melvora)
+for program in "${man_pages[@]}"; do
+  page=share/man/man1/$program.1.gz
+  if [ ! -f "$tmp/$page" ]; then
+    fail "$page is missing"
+    continue
+  fi
+  text=$(gzip -dc "$tmp/$page" | sed 's/\\-/-/g') || { fail "$page is not gzip"; continue; }
+  for option in $("$tmp/bin/$program" --help | grep -oE '(^|[ ,])--?[a-zA-Z][a-zA-Z-]*' | tr -d ' ,' | sort -u); do
+    grep -qF -e "$option" <<<"$text" || fail "$page does not describe $option"
+  done
+done
+
 # The eight-byte signature, then the IHDR chunk: length, type, width and height (big-endian), bit depth, colour type.
-for size in 16 24 32 48; do
+for size in 16 24 32 48 64 128 256; do
   icon=share/icons/hicolor/${size}x${size}/apps/melvora.png
   if [ ! -f "$tmp/$icon" ]; then
     fail "$icon is missing"

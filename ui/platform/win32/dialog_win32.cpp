@@ -96,7 +96,9 @@ void Dialog::ShowMessageBox(std::string_view text, MessageBoxIcon icon) {
     if (window_) window_->FlushTexts(true);
     const std::wstring caption = win32::Widen(res::LoadResourceString(res::IDS_APP_TITLE));
     const UINT type = MB_OK | (icon == MessageBoxIcon::Information ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+    if (window_) ++window_->openBoxes;
     win32::ShowMessageBox(window_ ? window_->Handle() : nullptr, win32::Widen(text), caption, type);
+    if (window_) --window_->openBoxes;
 }
 
 std::optional<std::string> Dialog::ShowSaveFileDialog(const SaveFileRequest& request) {

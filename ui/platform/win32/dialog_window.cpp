@@ -200,7 +200,12 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             owner_.DispatchCommand(LOWORD(wParam));
             return TRUE;
         }
+        case WM_CLOSE:
+            // A close that waited in the queue behind a run must not end the window under the notice the run shows;
+            // the window is disabled behind a box, so the request is dropped as a click on it is.
+            return openBoxes > 0 ? TRUE : FALSE;
         case WM_SYSCOMMAND: {
+            if ((wParam & 0xFFF0) == SC_CLOSE && openBoxes > 0) return TRUE;
             Message sysCommand(MessageKind::SysCommand);
             sysCommand.command = static_cast<unsigned>(wParam);
             sysCommand.param = static_cast<std::intptr_t>(lParam);

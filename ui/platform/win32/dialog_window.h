@@ -71,6 +71,7 @@ public:
     };
 
     bool detached = false;  // set when the owning Dialog is going away
+    int openBoxes = 0;      // message boxes shown over the window and not yet closed
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
