@@ -171,10 +171,10 @@ std::vector<SpreadRow> SpreadRows(const SpreadFigures& f) {
     for (std::size_t d = 0; d < f.byDestructions.size(); ++d) {
         rows.push_back({DestructionLabel(d), ShareText(f.byDestructions[d], f.samples)});
     }
-    rows.push_back({"소비 메소(평균의 95% 신뢰구간)",
-                    f.hasInterval ? AmountText(f.intervalLow) + " ~ " + AmountText(f.intervalHigh) : "-"});
     rows.push_back({"서로 다른 표본", FormatGrouped(static_cast<std::uint64_t>(f.distinctSamples)) + " / " +
                                           FormatGrouped(static_cast<std::uint64_t>(f.samples))});
+    rows.push_back({"소비 메소(평균의 95% 신뢰구간)",
+                    f.hasInterval ? AmountText(f.intervalLow) + " ~ " + AmountText(f.intervalHigh) : "-"});
     return rows;
 }
 

@@ -46,8 +46,8 @@ constexpr std::array<RowControls, 13> kRowControls = {{
     {IDC_SPREAD_DESTROY1_LABEL, IDC_SPREAD_DESTROY1},
     {IDC_SPREAD_DESTROY2_LABEL, IDC_SPREAD_DESTROY2},
     {IDC_SPREAD_DESTROY3_LABEL, IDC_SPREAD_DESTROY3},
-    {IDC_SPREAD_INTERVAL_LABEL, IDC_SPREAD_INTERVAL},
     {IDC_SPREAD_DISTINCT_LABEL, IDC_SPREAD_DISTINCT},
+    {IDC_SPREAD_INTERVAL_LABEL, IDC_SPREAD_INTERVAL},
 }};
 
 constexpr Color kBackground{255, 255, 255};
@@ -150,9 +150,9 @@ void CSpreadDlg::DrawChart(Canvas& canvas) {
     const auto yOfShare = [&](double share) { return baseline - static_cast<int>(std::lround(share * plotHeight)); };
 
     canvas.DrawString(left, 4,
-                    h.logarithmic ? "막대: 구간별 표본 수   선: 누적 비율   가로: 소비 메소(로그 눈금)"
-                                  : "막대: 구간별 표본 수   선: 누적 비율   가로: 소비 메소",
-                    kText, TextAlign::Left);
+                      h.logarithmic ? "막대: 구간별 표본 수   선: 누적 비율   가로: 소비 메소(로그 눈금)"
+                                    : "막대: 구간별 표본 수   선: 누적 비율   가로: 소비 메소",
+                      kText, TextAlign::Left);
 
     // The share grid, every quarter.
     for (int quarter = 1; quarter <= 4; ++quarter) {
@@ -189,7 +189,7 @@ void CSpreadDlg::DrawChart(Canvas& canvas) {
     canvas.DrawString(left - 5, baseline - line / 2, "0", kText, TextAlign::Right);
     for (const int percent : {0, 50, 100}) {
         canvas.DrawString(left + plotWidth + 5, yOfShare(percent / 100.0) - line / 2, std::to_string(percent) + "%",
-                        kCumulative, TextAlign::Left);
+                          kCumulative, TextAlign::Left);
     }
 
     // Amount labels under their ticks, skipping any that would run into the one before.

@@ -34,8 +34,8 @@ QString DialogLines(QWidget* spread) {
     static const char* const kRows[] = {
         "IDC_SPREAD_MEAN",     "IDC_SPREAD_MEDIAN",   "IDC_SPREAD_P75",      "IDC_SPREAD_P90",
         "IDC_SPREAD_P95",      "IDC_SPREAD_P99",      "IDC_SPREAD_MAX",      "IDC_SPREAD_DESTROY0",
-        "IDC_SPREAD_DESTROY1", "IDC_SPREAD_DESTROY2", "IDC_SPREAD_DESTROY3", "IDC_SPREAD_INTERVAL",
-        "IDC_SPREAD_DISTINCT",
+        "IDC_SPREAD_DESTROY1", "IDC_SPREAD_DESTROY2", "IDC_SPREAD_DESTROY3", "IDC_SPREAD_DISTINCT",
+        "IDC_SPREAD_INTERVAL",
     };
     const auto text = [spread](const QString& name) {
         QLabel* label = spread->findChild<QLabel*>(name);

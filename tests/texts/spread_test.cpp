@@ -137,8 +137,8 @@ TEST(SpreadLines, TheRunnersStatisticsBlock) {
               "파괴 1회로 완료한 표본  : 30.00% (3 / 10)\n"
               "파괴 2회로 완료한 표본  : 0.00% (0 / 10)\n"
               "파괴 3회 이상으로 완료한 표본  : 0.00% (0 / 10)\n"
-              "소비 메소(평균의 95% 신뢰구간)  : 3,623 메소 ~ 7,376 메소\n"
-              "서로 다른 표본  : 10 / 10\n");
+              "서로 다른 표본  : 10 / 10\n"
+              "소비 메소(평균의 95% 신뢰구간)  : 3,623 메소 ~ 7,376 메소\n");
 }
 
 TEST(SpreadLines, FewerDistinctSamplesAreSaidPlainly) {
