@@ -18,6 +18,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_FILE_NAME melvora-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "멜보라 시뮬")
+# The uninstaller's entry among the installed apps: ...\CurrentVersion\Uninstall\melvora, shown as the display name.
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY melvora)
 set(CPACK_STRIP_FILES ON)
 # cpack writes into the build folder, whatever folder it is started from.
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)

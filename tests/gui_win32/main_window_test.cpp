@@ -201,4 +201,63 @@ TEST_F(Win32DialogTest, DragIconIsTheApplicationIcon) {
     EXPECT_NE(SendMessageW(Hwnd(), WM_GETICON, ICON_SMALL, 0), 0);
 }
 
+TEST_F(Win32DialogTest, ExchangeStopsAtTheFirstFailureAndKeepsTheLaterFields) {
+    Type(IDC_SAMPLES, "0");
+    Type(IDC_LEVEL, "abc");
+    Type(IDC_TARGET_STAR, "3");
+    BoxRecorder recorder;
+    Click(IDC_COST_TABLE);
+    ASSERT_EQ(recorder.shown.size(), 1u) << "one message, and the settings are then refused";
+    EXPECT_EQ(recorder.shown[0].text, "1에서 10000 사이의 정수를 입력하십시오.");
+    EXPECT_EQ(dialog->Settings().sampleCount, 0);
+    EXPECT_EQ(dialog->Settings().itemLevel, 150);
+    EXPECT_EQ(dialog->Settings().targetStar, 10);
+}
+
+TEST_F(Win32DialogTest, TextThatIsNoNumberLeavesTheMemberAndBlanksAreAccepted) {
+    Type(IDC_SAMPLES, " 12 ");
+    Type(IDC_STARCATCH, "lots");
+    Type(IDC_START_STAR, "3");
+    BoxRecorder recorder;
+    Click(IDC_COST_TABLE);
+    ASSERT_EQ(recorder.shown.size(), 2u) << "the message, then the table for the settings as they stand";
+    EXPECT_EQ(recorder.shown[0].text, "숫자를 입력하십시오.");
+    EXPECT_EQ(recorder.shown[1].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(dialog->Settings().sampleCount, 12);
+    EXPECT_EQ(dialog->Settings().starCatchBonus, 4.5);
+    EXPECT_EQ(dialog->Settings().startStar, 0);
+}
+
+TEST_F(Win32DialogTest, CostTableForLevel90AndTheDisplayLeftAsItWas) {
+    Type(IDC_LEVEL, "90");
+    {
+        BoxRecorder recorder;
+        Click(IDC_COST_TABLE);
+        ASSERT_EQ(recorder.shown.size(), 1u);
+        EXPECT_EQ(recorder.shown[0].text, "0에서 5 사이의 정수를 입력하십시오.");
+    }
+    const std::string gauge = Text(IDC_GAUGE);
+    Type(IDC_TARGET_STAR, "5");
+    BoxRecorder recorder;
+    Click(IDC_COST_TABLE);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].text,
+              "<일반 아이템 90제 강화 비용 (기본 -> 입력조건)>\n"
+              " 1성 강화시도 비용 : 30,200 메소 -> 30,200 메소\n"
+              " 2성 강화시도 비용 : 59,300 메소 -> 59,300 메소\n"
+              " 3성 강화시도 비용 : 88,500 메소 -> 88,500 메소\n"
+              " 4성 강화시도 비용 : 117,600 메소 -> 117,600 메소\n"
+              " 5성 강화시도 비용 : 146,800 메소 -> 146,800 메소\n");
+    EXPECT_EQ(Text(IDC_GAUGE), gauge);
+    EXPECT_EQ(Text(IDC_PROGRESS), "강화 0회, 표본 0번째");
+}
+
+TEST_F(Win32DialogTest, SystemMenuMinimises) {
+    SendMessageW(Hwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Pump();
+    EXPECT_TRUE(IsIconic(Hwnd()));
+    EXPECT_TRUE(dialog->IsIconic());
+    EXPECT_FALSE(dialog->Window()->Ended());
+}
+
 }  // namespace

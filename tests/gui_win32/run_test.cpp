@@ -197,4 +197,42 @@ TEST_F(Win32RunTest, SuperiorCostTableShowsBaseCostsOnly) {
     EXPECT_EQ(recorder.shown[0].text.find("->"), std::string::npos);
 }
 
+class Win32DeviationTest : public Win32DialogTest {};
+
+TEST_F(Win32DeviationTest, DeviationControlsFollowTheSampleCountRunByRun) {
+    const struct {
+        const char* samples;
+        bool enabled;
+    } runs[] = {{"3", true}, {"1", false}, {"2", true}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.samples);
+        Type(IDC_SAMPLES, run.samples);
+        BoxRecorder recorder;
+        SeedRandom(11);
+        Click(IDC_START);
+        EXPECT_EQ(Enabled(IDC_MESO_STDDEV), run.enabled);
+        EXPECT_EQ(Enabled(IDC_MESO_STDDEV_LABEL), run.enabled);
+        if (!run.enabled) {
+            EXPECT_EQ(Text(IDC_MESO_STDDEV), "0 메소");
+        }
+    }
+    // Zero samples: the range message, no run, and the deviation controls as they were.
+    Type(IDC_SAMPLES, "0");
+    BoxRecorder recorder;
+    Click(IDC_START);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].text, "1에서 10000 사이의 정수를 입력하십시오.");
+    EXPECT_TRUE(Enabled(IDC_MESO_STDDEV));
+    EXPECT_EQ(Text(IDC_MESO_MEAN), "0 메소");
+}
+
+TEST_F(Win32DeviationTest, ProgressTextsOfTheObserverReachTheControls) {
+    dialog->OnAttemptStarting(0, 1, 10, 25);
+    EXPECT_EQ(Text(IDC_PROGRESS), "강화 0회, 표본 1번째");
+    EXPECT_EQ(Text(IDC_GAUGE), StarGaugeText(10, 25));
+    dialog->OnSampleCompleted(17, 12, 3, 12, 15);
+    EXPECT_EQ(Text(IDC_PROGRESS), "강화 17회, 12성까지 강화완료, 표본 3번째 완료");
+    EXPECT_EQ(Text(IDC_GAUGE), StarGaugeText(12, 15));
+}
+
 }  // namespace

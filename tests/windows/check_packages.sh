@@ -60,6 +60,10 @@ done
 version=$("${emulator[@]}" "$target/bin/melvora-cli.exe" --version 2>&1 | tr -d '\r')
 [ "$version" = "melvora-cli 2.0.0.1 (멜보라 시뮬레이션)" ] || fail "the installed runner says '$version'"
 
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\melvora'
+entry=$("${emulator[@]}" reg query "$uninstall_key" /v DisplayName 2>&1 | tr -d '\r')
+grep -q 'DisplayName' <<<"$entry" || fail "no entry among the installed apps ($uninstall_key): $entry"
+
 prefix=${WINEPREFIX:-}
 for arg in "${emulator[@]}"; do [ -d "$arg/drive_c" ] && prefix=$arg; done
 if [ -n "$prefix" ]; then
@@ -79,4 +83,5 @@ for exe in "${executables[@]}"; do
   [ -e "$target/bin/$exe" ] && fail "the uninstaller left bin/$exe"
 done
 [ -n "${menu:-}" ] && [ -e "$menu" ] && fail "the uninstaller left the Start-menu folder"
+"${emulator[@]}" reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstaller left $uninstall_key"
 finish

@@ -13,9 +13,14 @@ Application::Application(std::string_view name) : name_(name) {}
 Application::~Application() = default;
 
 int Application::Run(int, char**) {
-    // The dialog runs its own modal loop; a start-up that asks for more has nothing further to run here.
-    StartApplication();
-    return 0;
+    // A start-up that runs its dialog modally returns false: the program then ends with it.
+    if (!StartApplication()) return 0;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
 }
 
 bool Application::InitBase() {

@@ -71,7 +71,6 @@ void Dialog::CheckRadioButton(int controlId) {
     DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr;
     if (control == nullptr || control->hwnd == nullptr || control->definition->kind != res::ControlKind::Radio) return;
     // The group runs from the button with the group mark to the control before the next mark.
-    HWND dialog = GetParent(control->hwnd);
     HWND first = control->hwnd;
     while ((GetWindowLongW(first, GWL_STYLE) & WS_GROUP) == 0) {
         HWND previous = GetWindow(first, GW_HWNDPREV);
@@ -82,7 +81,6 @@ void Dialog::CheckRadioButton(int controlId) {
         if (button != first && (GetWindowLongW(button, GWL_STYLE) & WS_GROUP) != 0) break;
         SendMessageW(button, BM_SETCHECK, button == control->hwnd ? BST_CHECKED : BST_UNCHECKED, 0);
     }
-    (void)dialog;
 }
 
 int Dialog::IsDlgButtonChecked(int controlId) const {
