@@ -77,9 +77,6 @@ public:
     // The platform's save-file dialog over this one; the chosen path in UTF-8, or nullopt when the user cancels.
     std::optional<std::string> AskSaveFileName(const SaveFileRequest& request);
 
-    // Has a control that the dialog draws itself drawn again soon.
-    void RedrawDlgItem(int controlId);
-
     // The platform's report of an allocation that could not be made.
     void ReportOutOfMemory();
 

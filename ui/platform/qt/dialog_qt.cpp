@@ -114,10 +114,6 @@ std::optional<std::string> Dialog::ShowSaveFileDialog(const SaveFileRequest& req
     return dialog.selectedFiles().front().toStdString();
 }
 
-void Dialog::RedrawDlgItem(int controlId) {
-    if (DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr) control->widget->update();
-}
-
 SystemMenu* Dialog::GetSystemMenu() {
     return window_ ? &window_->Menu() : nullptr;
 }

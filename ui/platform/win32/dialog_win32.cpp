@@ -124,11 +124,6 @@ std::optional<std::string> Dialog::ShowSaveFileDialog(const SaveFileRequest& req
     return win32::Narrow(file.data());
 }
 
-void Dialog::RedrawDlgItem(int controlId) {
-    const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr;
-    if (control != nullptr && control->hwnd != nullptr) InvalidateRect(control->hwnd, nullptr, TRUE);
-}
-
 SystemMenu* Dialog::GetSystemMenu() {
     return window_ ? window_->Menu() : nullptr;
 }
