@@ -1,8 +1,10 @@
 #include "ui/spread_dialog.h"
 #include "cli/runner.h"
 #include "main_dialog_fixture.h"
+#include "tests/gui_cases/spread_cases.h"
 #include "texts/spread.h"
 #include "ui/platform/canvas.h"
+#include "ui/platform/number_text.h"
 
 #include <QDir>
 #include <QImage>
@@ -29,26 +31,24 @@ std::string RunnerOutput(const SimSettings& settings, std::uint32_t seed, Output
     return out.str();
 }
 
+std::string_view NameOf(int dialogId, int controlId) {
+    return res::FindControl(*res::FindDialogTemplate(dialogId), controlId)->name;
+}
+
 // The lines the dialog shows, label and value as the runner joins them, then the note when there is one.
 QString DialogLines(QWidget* spread) {
-    static const char* const kRows[] = {
-        "IDC_SPREAD_MEAN",     "IDC_SPREAD_MEDIAN",   "IDC_SPREAD_P75",      "IDC_SPREAD_P90",
-        "IDC_SPREAD_P95",      "IDC_SPREAD_P99",      "IDC_SPREAD_MAX",      "IDC_SPREAD_DESTROY0",
-        "IDC_SPREAD_DESTROY1", "IDC_SPREAD_DESTROY2", "IDC_SPREAD_DESTROY3", "IDC_SPREAD_DISTINCT",
-        "IDC_SPREAD_INTERVAL",
-    };
-    const auto text = [spread](const QString& name) {
-        QLabel* label = spread->findChild<QLabel*>(name);
-        EXPECT_NE(label, nullptr) << name.toStdString();
+    const auto text = [spread](int controlId) {
+        const std::string_view name = NameOf(res::IDD_SPREAD, controlId);
+        QLabel* label = spread->findChild<QLabel*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        EXPECT_NE(label, nullptr) << name;
         return label ? label->text() : QString();
     };
     QString lines;
-    for (const char* row : kRows) {
-        const QString name = QString::fromLatin1(row);
-        // The labels end in "  :" and the runner puts one blank after it.
-        lines += text(name + QStringLiteral("_LABEL")) + QStringLiteral(" ") + text(name) + QStringLiteral("\n");
+    // The labels end in "  :" and the runner puts one blank after it.
+    for (const spread_cases::FigureRow& row : spread_cases::kFigureRows) {
+        lines += text(row.label) + QStringLiteral(" ") + text(row.value) + QStringLiteral("\n");
     }
-    if (const QString note = text(QStringLiteral("IDC_SPREAD_NOTE")); !note.isEmpty()) lines += note + '\n';
+    if (const QString note = text(res::IDC_SPREAD_NOTE); !note.isEmpty()) lines += note + '\n';
     return lines;
 }
 
@@ -61,51 +61,25 @@ protected:
 };
 
 TEST_F(SpreadButtonTest, EnabledWhileACompletedRunsResultsAreShown) {
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-        bool enabled;
-        int boxes;  // message boxes the step shows
-    };
-    const auto start = [this] { Start(7); };
-    const Step steps[] = {
-        {"at start-up", [] {}, false, 0},
-        {"settings typed, nothing run", [this] { Type("IDC_SAMPLES", "20"); }, false, 0},
-        {"a run completes", start, true, 1},
-        // The results on show stay those of the run: options, typing and the cost table leave them.
-        {"an option clicked", [this] { Click("IDC_MVP_GOLD"); }, true, 0},
-        {"a field typed", [this] { Type("IDC_TARGET_STAR", "12"); }, true, 0},
-        {"the cost table", [this] { Click("IDC_COST_TABLE"); }, true, 1},
-        // A kind switch resets the display, and the figures with it.
-        {"switched to superior", [this] { Click("IDC_KIND_SUPERIOR"); }, false, 0},
-        {"a superior run", start, true, 1},
-        {"back to normal", [this] { Click("IDC_KIND_NORMAL"); }, false, 0},
-        {"another run", start, true, 1},
-        // The start command resets the display before the run's check refuses the settings.
-        {"target below start",
-         [this] {
-             Type("IDC_START_STAR", "12");
-             Type("IDC_TARGET_STAR", "11");
-             Start(7);
-         },
-         false, 1},
-        {"a good run again",
-         [this] {
-             Type("IDC_TARGET_STAR", "13");
-             Start(7);
-         },
-         true, 1},
-        {"no samples",
-         [this] {
-             Type("IDC_SAMPLES", "0");
-             Start(7);
-         },
-         false, 1},
-    };
-    for (const Step& step : steps) {
+    for (const spread_cases::ButtonStep& step : spread_cases::kButtonSteps) {
         SCOPED_TRACE(step.what);
         ModalRecorder recorder;
-        step.act();
+        for (const spread_cases::Action& action : step.actions) {
+            const std::string name(action.controlId != 0 ? NameOf(res::IDD_MAIN, action.controlId) : "");
+            switch (action.act) {
+                case spread_cases::Act::Nothing:
+                    break;
+                case spread_cases::Act::Type:
+                    Type(name.c_str(), QString::fromUtf8(action.text));
+                    break;
+                case spread_cases::Act::Click:
+                    Click(name.c_str());
+                    break;
+                case spread_cases::Act::Start:
+                    Start(7);
+                    break;
+            }
+        }
         EXPECT_EQ(static_cast<int>(recorder.shown.size()), step.boxes);
         EXPECT_EQ(Enabled("IDC_SPREAD"), step.enabled);
     }
@@ -197,7 +171,14 @@ protected:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
+        for (const QChar c : text) {
+            // Hangul comes from an input method, not as key presses.
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(edit, c.toLatin1());
+            } else {
+                edit->insert(QString(c));
+            }
+        }
     }
 
     void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
@@ -218,40 +199,28 @@ TEST_F(SpreadDialogTest, BudgetShowsTheShareWithinItAndRefusesWhatIsNoAmount) {
     EXPECT_EQ(Share(), Utf8(BudgetShareText(Mesos(), static_cast<std::int64_t>(spread->Figures().mean))));
     EXPECT_EQ(Find<QLabel>("IDC_BUDGET_SHARE_LABEL")->text(), QStringLiteral("예산 안에 목표에 닿은 표본  :"));
 
-    const auto median = static_cast<std::int64_t>(spread->Figures().median);
-    struct Case {
-        QString typed;
-        const char* message;  // nullptr: accepted
-        std::int64_t budget;
-    };
-    const Case cases[] = {
-        {QString::number(median), nullptr, median},
-        {QStringLiteral("abc"), "정수를 입력하십시오.", median},
-        {QStringLiteral("1,000,000"), "정수를 입력하십시오.", median},
-        {QStringLiteral("1.5e9"), "정수를 입력하십시오.", median},
-        {QStringLiteral("9223372036854775808"), "정수를 입력하십시오.", median},
-        {QStringLiteral("-1"), "0에서 9223372036854775807 사이의 정수를 입력하십시오.", median},
-        {QStringLiteral("0"), nullptr, 0},
-        {QStringLiteral(" 9223372036854775807 "), nullptr, std::numeric_limits<std::int64_t>::max()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
+    std::int64_t budget = static_cast<std::int64_t>(spread->Figures().mean);
+    for (const spread_cases::BudgetCase& c : spread_cases::kBudgetCases) {
+        SCOPED_TRACE(c.typed);
         ModalRecorder recorder;
-        TypeBudget(c.typed);
+        TypeBudget(QString::fromUtf8(c.typed));
         Click("IDC_BUDGET_APPLY");
         if (c.message == nullptr) {
             EXPECT_TRUE(recorder.shown.empty());
+            budget = *platform::ParseWholeNumber64(c.typed);
         } else {
             ASSERT_EQ(recorder.shown.size(), 1u);
             EXPECT_EQ(recorder.shown[0].text, QString::fromUtf8(c.message));
             EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
             EXPECT_EQ(recorder.shown[0].title, QStringLiteral("멜보라 시뮬"));
             EXPECT_EQ(window->focusWidget(), Find<QWidget>("IDC_BUDGET"));
-            EXPECT_EQ(Find<QLineEdit>("IDC_BUDGET")->selectedText(), c.typed);
+            EXPECT_EQ(Find<QLineEdit>("IDC_BUDGET")->selectedText(), QString::fromUtf8(c.typed));
         }
         // A refused amount leaves the share of the last good one.
-        EXPECT_EQ(Share(), Utf8(BudgetShareText(Mesos(), c.budget)));
+        EXPECT_EQ(Share(), Utf8(BudgetShareText(Mesos(), budget)));
     }
+    TypeBudget(QStringLiteral("9223372036854775807"));
+    Click("IDC_BUDGET_APPLY");
     EXPECT_EQ(Share(), QStringLiteral("100.00% (200 / 200)"));
 
     // Enter in the field shows the share and keeps the dialog open.

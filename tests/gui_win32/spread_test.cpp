@@ -1,5 +1,8 @@
 #include "texts/spread.h"
 #include "cli/runner.h"
+#include "engine/statistics.h"
+#include "tests/gui_cases/spread_cases.h"
+#include "ui/platform/number_text.h"
 #include "win32_fixture.h"
 
 #include <filesystem>
@@ -22,21 +25,11 @@ std::string RunnerOutput(const SimSettings& settings, std::uint32_t seed, Output
     return out.str();
 }
 
-constexpr int kRows[][2] = {
-    {IDC_SPREAD_MEAN_LABEL, IDC_SPREAD_MEAN},         {IDC_SPREAD_MEDIAN_LABEL, IDC_SPREAD_MEDIAN},
-    {IDC_SPREAD_P75_LABEL, IDC_SPREAD_P75},           {IDC_SPREAD_P90_LABEL, IDC_SPREAD_P90},
-    {IDC_SPREAD_P95_LABEL, IDC_SPREAD_P95},           {IDC_SPREAD_P99_LABEL, IDC_SPREAD_P99},
-    {IDC_SPREAD_MAX_LABEL, IDC_SPREAD_MAX},           {IDC_SPREAD_DESTROY0_LABEL, IDC_SPREAD_DESTROY0},
-    {IDC_SPREAD_DESTROY1_LABEL, IDC_SPREAD_DESTROY1}, {IDC_SPREAD_DESTROY2_LABEL, IDC_SPREAD_DESTROY2},
-    {IDC_SPREAD_DESTROY3_LABEL, IDC_SPREAD_DESTROY3}, {IDC_SPREAD_DISTINCT_LABEL, IDC_SPREAD_DISTINCT},
-    {IDC_SPREAD_INTERVAL_LABEL, IDC_SPREAD_INTERVAL},
-};
-
 // The figures as the runner joins label and value, then the note when there is one.
 std::string DialogLines(HWND spread) {
     std::string lines;
-    for (const auto& row : kRows) {
-        lines += WindowText(GetDlgItem(spread, row[0])) + " " + WindowText(GetDlgItem(spread, row[1])) + "\n";
+    for (const spread_cases::FigureRow& row : spread_cases::kFigureRows) {
+        lines += WindowText(GetDlgItem(spread, row.label)) + " " + WindowText(GetDlgItem(spread, row.value)) + "\n";
     }
     if (const std::string note = WindowText(GetDlgItem(spread, IDC_SPREAD_NOTE)); !note.empty()) lines += note + "\n";
     return lines;
@@ -84,38 +77,24 @@ protected:
 };
 
 TEST_F(Win32SpreadTest, ButtonIsEnabledWhileACompletedRunsResultsAreShown) {
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-        bool enabled;
-        int boxes;
-    };
-    const Step steps[] = {
-        {"at start-up", [] {}, false, 0},
-        {"a run completes",
-         [this] {
-             Type(IDC_SAMPLES, "20");
-             Start(7);
-         },
-         true, 1},
-        {"an option clicked", [this] { Click(IDC_MVP_GOLD); }, true, 0},
-        {"the cost table", [this] { Click(IDC_COST_TABLE); }, true, 1},
-        {"switched to superior", [this] { Click(IDC_KIND_SUPERIOR); }, false, 0},
-        {"a superior run", [this] { Start(7); }, true, 1},
-        {"back to normal", [this] { Click(IDC_KIND_NORMAL); }, false, 0},
-        {"another run", [this] { Start(7); }, true, 1},
-        {"target below start",
-         [this] {
-             Type(IDC_START_STAR, "12");
-             Type(IDC_TARGET_STAR, "11");
-             Start(7);
-         },
-         false, 1},
-    };
-    for (const Step& step : steps) {
+    for (const spread_cases::ButtonStep& step : spread_cases::kButtonSteps) {
         SCOPED_TRACE(step.what);
         BoxRecorder recorder;
-        step.act();
+        for (const spread_cases::Action& action : step.actions) {
+            switch (action.act) {
+                case spread_cases::Act::Nothing:
+                    break;
+                case spread_cases::Act::Type:
+                    Type(action.controlId, action.text);
+                    break;
+                case spread_cases::Act::Click:
+                    Click(action.controlId);
+                    break;
+                case spread_cases::Act::Start:
+                    Start(7);
+                    break;
+            }
+        }
         EXPECT_EQ(static_cast<int>(recorder.shown.size()), step.boxes);
         EXPECT_EQ(Enabled(IDC_SPREAD), step.enabled);
     }
@@ -135,20 +114,26 @@ TEST_F(Win32SpreadTest, FiguresBudgetCsvAndChart) {
     std::filesystem::remove(csv);
     platform::SetSaveFileAnswer([&](const platform::SaveFileRequest&) { return csv.string(); });
 
-    BoxRecorder boxes;
-    std::string shown, shareAfterBadInput, goodShare;
+    struct BudgetSeen {
+        std::string message;  // empty for none
+        std::string share;
+    };
+    std::vector<BudgetSeen> budgets;
+    std::string shown;
     std::pair<bool, bool> colours;
     ModalCloser closer(Hwnd());
     closer.act = [&](HWND spread) {
         shown = DialogLines(spread);
-        HWND budget = GetDlgItem(spread, IDC_BUDGET);
-        const std::string before = WindowText(GetDlgItem(spread, IDC_BUDGET_SHARE));
-        SetWindowTextW(budget, L"12억");
-        SendMessageW(GetDlgItem(spread, IDC_BUDGET_APPLY), BM_CLICK, 0, 0);
-        shareAfterBadInput = WindowText(GetDlgItem(spread, IDC_BUDGET_SHARE)) == before ? "kept" : "changed";
-        SetWindowTextW(budget, L"1200000000");
-        SendMessageW(GetDlgItem(spread, IDC_BUDGET_APPLY), BM_CLICK, 0, 0);
-        goodShare = WindowText(GetDlgItem(spread, IDC_BUDGET_SHARE));
+        for (const spread_cases::BudgetCase& c : spread_cases::kBudgetCases) {
+            BoxRecorder boxes;
+            SetWindowTextW(GetDlgItem(spread, IDC_BUDGET), platform::win32::Widen(c.typed).c_str());
+            SendMessageW(GetDlgItem(spread, IDC_BUDGET_APPLY), BM_CLICK, 0, 0);
+            budgets.push_back({boxes.shown.empty() ? std::string() : boxes.shown[0].text,
+                               WindowText(GetDlgItem(spread, IDC_BUDGET_SHARE))});
+            if (!boxes.shown.empty()) {
+                EXPECT_EQ(boxes.shown[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+            }
+        }
         SendMessageW(GetDlgItem(spread, IDC_SAVE_CSV), BM_CLICK, 0, 0);
         HWND chart = GetDlgItem(spread, IDC_SPREAD_CHART);
         UpdateWindow(chart);
@@ -164,16 +149,28 @@ TEST_F(Win32SpreadTest, FiguresBudgetCsvAndChart) {
     for (int i = 0; i < 5; ++i) spreadStart = runner.find('\n', spreadStart) + 1;
     EXPECT_EQ(shown, runner.substr(spreadStart));
 
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "정수를 입력하십시오.");
-    EXPECT_EQ(boxes.shown[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
-    EXPECT_EQ(shareAfterBadInput, "kept");
-    EXPECT_FALSE(goodShare.empty());
+    // The budget's share, from the samples the runner writes as CSV.
+    const std::string csvText = RunnerOutput(dialog->Settings(), kSeed, OutputMode::Csv);
+    std::vector<std::int64_t> mesos;
+    std::istringstream lines(csvText);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) mesos.push_back(std::stoll(line.substr(line.find(',') + 1)));
+    // The field opens on the mean.
+    auto budget = static_cast<std::int64_t>(MeanMeso(mesos.data(), static_cast<std::int32_t>(mesos.size())));
+    ASSERT_EQ(budgets.size(), std::size(spread_cases::kBudgetCases));
+    for (std::size_t i = 0; i < budgets.size(); ++i) {
+        const spread_cases::BudgetCase& c = spread_cases::kBudgetCases[i];
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(budgets[i].message, c.message == nullptr ? "" : c.message);
+        if (c.message == nullptr) budget = *platform::ParseWholeNumber64(c.typed);
+        EXPECT_EQ(budgets[i].share, BudgetShareText(mesos, budget));
+    }
 
     std::ifstream file(csv, std::ios::binary);
     std::ostringstream saved;
     saved << file.rdbuf();
-    EXPECT_EQ(saved.str(), RunnerOutput(dialog->Settings(), kSeed, OutputMode::Csv));
+    EXPECT_EQ(saved.str(), csvText);
     file.close();
     std::filesystem::remove(csv);
 
