@@ -4,6 +4,7 @@
 #include "engine/simulation.h"
 #include "res/resource.h"
 #include "ui/main_dialog.h"
+#include "ui/platform/qt/qt_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

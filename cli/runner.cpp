@@ -5,8 +5,8 @@
 #include "engine/simulation.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
-#include "ui/cost_table.h"
-#include "ui/result_texts.h"
+#include "texts/cost_table.h"
+#include "texts/result_texts.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,10 +1,10 @@
 #include "ui/main_dialog.h"
 
-#include "app/about_dialog.h"
 #include "res/resource.h"
 #include "res/string_table.h"
-#include "ui/cost_table.h"
-#include "ui/result_texts.h"
+#include "texts/cost_table.h"
+#include "texts/result_texts.h"
+#include "ui/about_dialog.h"
 
 #include <array>
 #include <ctime>

@@ -2,7 +2,7 @@
 #include "cli/options.h"
 #include "engine/random.h"
 #include "engine/rules.h"
-#include "ui/cost_table.h"
+#include "texts/cost_table.h"
 
 #include <gtest/gtest.h>
 

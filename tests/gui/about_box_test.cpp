@@ -1,5 +1,5 @@
-#include "app/about_dialog.h"
 #include "main_dialog_fixture.h"
+#include "ui/about_dialog.h"
 #include "ui/platform/system_menu.h"
 
 #include <QApplication>
@@ -53,7 +53,7 @@ TEST_F(MainDialogTest, AboutBoxEndsWithEscapeToo) {
 
 TEST_F(MainDialogTest, MinimisedWindowPaintsItsIconCentred) {
     ASSERT_FALSE(dialog->QueryDragIcon().IsNull());
-    EXPECT_FALSE(dialog->QueryDragIcon().Get()->pixmap(32, 32).isNull()) << "the icon's images are loaded";
+    EXPECT_FALSE(dialog->QueryDragIcon().Get()->icon.pixmap(32, 32).isNull()) << "the icon's images are loaded";
     EXPECT_EQ(dialog->QueryDragIcon(), dialog->QueryDragIcon());
     window->showMinimized();
     if (!dialog->IsIconic()) GTEST_SKIP() << "this platform does not minimise windows";

@@ -1,4 +1,5 @@
 #include "main_dialog_fixture.h"
+#include "tests/gui_cases/dialog_cases.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,37 +25,19 @@ protected:
 };
 
 TEST_F(CostTableDialogTest, WorkedExampleForTheThreeOptionSets) {
-    struct Column {
-        const char* what;
-        std::vector<const char*> clicks;
-        std::vector<const char*> rows;
-    };
-    const Column columns[] = {
-        {"no options",
-         {},
-         {" 1성 강화시도 비용 : 136,000 메소 -> 136,000 메소\n",
-          "13성 강화시도 비용 : 8,588,400 메소 -> 8,588,400 메소\n",
-          "25성 강화시도 비용 : 100,389,000 메소 -> 100,389,000 메소\n"}},
-        {"sale, guard from 12, diamond, PC room",
-         {"IDC_EVENT_SALE30", "IDC_GUARD_12", "IDC_MVP_DIAMOND", "IDC_PCROOM_ON"},
-         {" 6성 강화시도 비용 : 811,000 메소 -> 446,050 메소\n",
-          "13성 강화시도 비용 : 8,588,400 메소 -> 13,312,020 메소\n",
-          "17성 강화시도 비용 : 35,437,900 메소 -> 54,928,745 메소\n",
-          "18성 강화시도 비용 : 41,351,400 메소 -> 28,945,980 메소\n"}},
-        {"100% event, guard from 12, diamond, PC room",
-         {"IDC_EVENT_100", "IDC_GUARD_12", "IDC_MVP_DIAMOND", "IDC_PCROOM_ON"},
-         {"11성 강화시도 비용 : 5,470,800 메소 -> 4,650,180 메소\n\n",
-          "16성 강화시도 비용 : 30,087,200 메소 -> 25,574,120 메소\n\n",
-          "17성 강화시도 비용 : 35,437,900 메소 -> 65,560,115 메소\n",
-          "21성 강화시도 비용 : 62,696,400 메소 -> 62,696,400 메소\n"}},
-    };
-    for (const Column& column : columns) {
+    for (const dialog_cases::CostTableColumn& column : dialog_cases::kCostTableColumns) {
         SCOPED_TRACE(column.what);
         SetUp();
-        for (const char* radio : column.clicks) Click(radio);
+        for (int radio : column.clicks) {
+            if (radio != 0) Click(Name(radio));
+        }
         const QString table = OpenTable();
-        EXPECT_TRUE(table.startsWith(QStringLiteral("<일반 아이템 150제 강화 비용 (기본 -> 입력조건)>\n 1성")));
-        for (const char* row : column.rows) EXPECT_TRUE(table.contains(QString::fromUtf8(row))) << row;
+        EXPECT_TRUE(table.startsWith(QString::fromUtf8(dialog_cases::kNormalTableHeader)));
+        for (const char* row : column.rows) {
+            if (row != nullptr) {
+                EXPECT_TRUE(table.contains(QString::fromUtf8(row))) << row;
+            }
+        }
         EXPECT_EQ(table.count('\n'), 1 + 25 + 2);
     }
 }

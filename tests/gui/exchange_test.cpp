@@ -1,44 +1,16 @@
 #include "main_dialog_fixture.h"
+#include "tests/gui_cases/dialog_cases.h"
 
 namespace {
 
-struct ExchangeCase {
-    const char* what;
-    std::vector<std::pair<const char*, const char*>> typed;
-    const char* message;
-    const char* failingField;
-};
-
 // The cost table button runs the saving exchange without playing anything.
 TEST_F(MainDialogTest, EveryExchangeMessageWithItsBoundsFocusAndSelection) {
-    const ExchangeCase cases[] = {
-        {"samples not a number", {{"IDC_SAMPLES", "abc"}}, "정수를 입력하십시오.", "IDC_SAMPLES"},
-        {"samples 0", {{"IDC_SAMPLES", "0"}}, "1에서 10000 사이의 정수를 입력하십시오.", "IDC_SAMPLES"},
-        {"samples 10001", {{"IDC_SAMPLES", "10001"}}, "1에서 10000 사이의 정수를 입력하십시오.", "IDC_SAMPLES"},
-        {"samples with text after", {{"IDC_SAMPLES", "12x"}}, "정수를 입력하십시오.", "IDC_SAMPLES"},
-        {"level 0", {{"IDC_LEVEL", "0"}}, "1에서 200 사이의 정수를 입력하십시오.", "IDC_LEVEL"},
-        {"level 201", {{"IDC_LEVEL", "201"}}, "1에서 200 사이의 정수를 입력하십시오.", "IDC_LEVEL"},
-        {"bonus not a number", {{"IDC_STARCATCH", "4,5"}}, "숫자를 입력하십시오.", "IDC_STARCATCH"},
-        {"bonus above 10", {{"IDC_STARCATCH", "10.5"}}, "0에서 10 사이의 숫자를 입력하십시오.", "IDC_STARCATCH"},
-        {"bonus negative", {{"IDC_STARCATCH", "-0.5"}}, "0에서 10 사이의 숫자를 입력하십시오.", "IDC_STARCATCH"},
-        {"start above the limit", {{"IDC_START_STAR", "26"}}, "0에서 25 사이의 정수를 입력하십시오.", "IDC_START_STAR"},
-        {"target below start",
-         {{"IDC_START_STAR", "12"}, {"IDC_TARGET_STAR", "11"}},
-         "12에서 25 사이의 정수를 입력하십시오.",
-         "IDC_TARGET_STAR"},
-        {"level 97: only target 5",
-         {{"IDC_LEVEL", "97"}, {"IDC_START_STAR", "5"}, {"IDC_TARGET_STAR", "6"}},
-         "5에서 5 사이의 정수를 입력하십시오.",
-         "IDC_TARGET_STAR"},
-        {"level 98 allows 8",
-         {{"IDC_LEVEL", "98"}, {"IDC_TARGET_STAR", "9"}},
-         "0에서 8 사이의 정수를 입력하십시오.",
-         "IDC_TARGET_STAR"},
-    };
-    for (const ExchangeCase& c : cases) {
+    for (const dialog_cases::ExchangeCase& c : dialog_cases::kExchangeCases) {
         SCOPED_TRACE(c.what);
         SetUp();  // a fresh dialog per case
-        for (const auto& [field, text] : c.typed) Type(field, QString::fromUtf8(text));
+        for (const dialog_cases::TypedField& field : c.typed) {
+            if (field.controlId != 0) Type(Name(field.controlId), QString::fromUtf8(field.text));
+        }
         ModalRecorder recorder;
         QString focusedWhileOpen;
         Click("IDC_COST_TABLE");
@@ -47,7 +19,7 @@ TEST_F(MainDialogTest, EveryExchangeMessageWithItsBoundsFocusAndSelection) {
         EXPECT_EQ(box.text, QString::fromUtf8(c.message));
         EXPECT_EQ(box.icon, QMessageBox::Warning);
         EXPECT_EQ(box.title, QStringLiteral("멜보라 시뮬"));
-        QLineEdit* failing = Find<QLineEdit>(c.failingField);
+        QLineEdit* failing = Find<QLineEdit>(Name(c.failingField));
         EXPECT_EQ(window->focusWidget(), failing);
         EXPECT_EQ(failing->selectedText(), failing->text());
     }

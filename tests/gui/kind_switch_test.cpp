@@ -1,13 +1,8 @@
 #include "main_dialog_fixture.h"
-#include "ui/result_texts.h"
+#include "tests/gui_cases/dialog_cases.h"
+#include "texts/result_texts.h"
 
 namespace {
-
-const char* const kOptionControls[] = {
-    "IDC_LEVEL",     "IDC_EVENT_LABEL", "IDC_GUARD_LABEL", "IDC_MVP_LABEL", "IDC_PCROOM_LABEL", "IDC_EVENT_SALE30",
-    "IDC_EVENT_100", "IDC_EVENT_NONE",  "IDC_GUARD_12",    "IDC_GUARD_15",  "IDC_GUARD_NONE",   "IDC_MVP_DIAMOND",
-    "IDC_MVP_GOLD",  "IDC_MVP_SILVER",  "IDC_MVP_BRONZE",  "IDC_PCROOM_ON", "IDC_PCROOM_OFF",
-};
 
 TEST_F(MainDialogTest, SuperiorForcesLevel150AndDisablesTheOptions) {
     Type("IDC_LEVEL", "120");
@@ -18,7 +13,7 @@ TEST_F(MainDialogTest, SuperiorForcesLevel150AndDisablesTheOptions) {
     EXPECT_EQ(dialog->Settings().starLimit, 15);
     EXPECT_EQ(Text("IDC_LEVEL"), QStringLiteral("150"));
     EXPECT_EQ(Text("IDC_SAMPLES"), QStringLiteral("1"));
-    for (const char* name : kOptionControls) EXPECT_FALSE(Enabled(name)) << name;
+    for (int id : dialog_cases::kOptionControls) EXPECT_FALSE(Enabled(Name(id))) << Name(id);
     EXPECT_EQ(Text("IDC_LEVEL_HINT"), QString());
     EXPECT_EQ(Text("IDC_GAUGE"), Utf8(StarGaugeText(0, 15)));
     EXPECT_EQ(Text("IDC_PROGRESS"), QStringLiteral("강화 0회, 표본 0번째"));
@@ -31,7 +26,7 @@ TEST_F(MainDialogTest, NormalAgainRestoresTheOptionsWithTheirChecksAndMembers) {
     Click("IDC_KIND_SUPERIOR");
     Click("IDC_KIND_NORMAL");
     EXPECT_EQ(dialog->Settings().itemKind, ItemKind::Normal);
-    for (const char* name : kOptionControls) EXPECT_TRUE(Enabled(name)) << name;
+    for (int id : dialog_cases::kOptionControls) EXPECT_TRUE(Enabled(Name(id))) << Name(id);
     EXPECT_EQ(Text("IDC_LEVEL"), QStringLiteral("150"));
     EXPECT_EQ(Text("IDC_LEVEL_HINT"), QStringLiteral("(레벨 제한 범위는 1제~200제)"));
     EXPECT_TRUE(Checked("IDC_MVP_GOLD"));

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "modal_recorder.h"
+#include "res/dialog_template.h"
 #include "res/resource.h"
 #include "ui/main_dialog.h"
+#include "ui/platform/qt/qt_window.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -23,6 +25,12 @@ protected:
         ASSERT_NE(window, nullptr);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    // The object name of the main dialog's control of this number.
+    static const char* Name(int controlId) {
+        const res::ControlTemplate* control = res::FindControl(*res::FindDialogTemplate(res::IDD_MAIN), controlId);
+        return control ? control->name.data() : "";
     }
 
     template <class T>

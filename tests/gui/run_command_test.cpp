@@ -1,5 +1,8 @@
 #include "main_dialog_fixture.h"
-#include "ui/result_texts.h"
+#include "tests/gui_cases/dialog_cases.h"
+#include "texts/result_texts.h"
+
+#include <QCloseEvent>
 
 namespace {
 
@@ -66,6 +69,17 @@ TEST_F(RunCommandTest, OneSampleShowsItsOwnFiguresAfterTheNotice) {
     EXPECT_EQ(Text("IDC_PROGRESS"), Utf8(replay.lastProgress));
     EXPECT_TRUE(Text("IDC_PROGRESS").endsWith(QStringLiteral("12성까지 강화완료, 표본 1번째 완료")));
     EXPECT_EQ(Text("IDC_GAUGE"), Utf8(StarGaugeText(12, 25)));
+}
+
+TEST_F(RunCommandTest, FixedSeedShowsTheSameTextsAsOnEverySystem) {
+    const dialog_cases::FixedRun& run = dialog_cases::kFixedRun;
+    for (const dialog_cases::TypedField& field : run.typed) Type(Name(field.controlId), QString::fromUtf8(field.text));
+    for (int radio : run.clicks) Click(Name(radio));
+    ModalRecorder recorder;
+    Start(run.seed);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    ExpectResults({run.mesoMean, run.mesoStdDev, run.chanceMean, run.failMean, run.destroyMean});
+    EXPECT_EQ(Text("IDC_PROGRESS"), QString::fromUtf8(run.progress));
 }
 
 TEST_F(RunCommandTest, SeveralSamplesShowStatisticsWithSixDecimals) {
@@ -238,3 +252,23 @@ TEST(RunProgress, EveryNotificationLeavesTheExactTextsToRead) {
 }
 
 }  // namespace
+
+TEST_F(RunCommandTest, CloseRequestedDuringARunLeavesTheNoticeToShow) {
+    Type("IDC_SAMPLES", "200");
+    Type("IDC_START_STAR", "12");
+    Type("IDC_TARGET_STAR", "17");
+    ModalRecorder recorder;
+    QStringList noticeState;
+    recorder.whileOpen = [&](QWidget* box) {
+        noticeState << (box->isVisible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
+    };
+    // The close button's request waits in the queue until the run ends, as it does for a user.
+    QCoreApplication::postEvent(window, new QCloseEvent);
+    Start(99);
+
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("입력한 조건의 강화를 완료하였습니다."));
+    EXPECT_EQ(noticeState, QStringList{QStringLiteral("visible")});
+    EXPECT_NE(Text("IDC_MESO_MEAN"), QStringLiteral("0 메소")) << "the results follow the notice";
+    EXPECT_TRUE(window->isVisible()) << "a close behind the notice is dropped";
+}

@@ -1,6 +1,6 @@
 #include "main_dialog_fixture.h"
 #include "res/dialog_template.h"
-#include "ui/platform/dialog_font.h"
+#include "ui/platform/qt/dialog_font.h"
 
 #include <QMenu>
 #include <QRadioButton>

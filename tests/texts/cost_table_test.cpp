@@ -1,4 +1,4 @@
-#include "ui/cost_table.h"
+#include "texts/cost_table.h"
 
 #include "engine/rules.h"
 

@@ -1,4 +1,4 @@
-#include "ui/result_texts.h"
+#include "texts/result_texts.h"
 #include "tests/decimal_comma_locale.h"
 
 #include <gtest/gtest.h>

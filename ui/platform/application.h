@@ -10,8 +10,8 @@ namespace platform {
 
 class Dialog;
 
-// The application object: owns the Qt application for the program's life and runs the start-up that a derived
-// class defines. Exactly one exists.
+// The application object: owns the platform's application for the program's life and runs the start-up that a
+// derived class defines. Exactly one exists.
 class Application {
 public:
     // With no name the application takes its name from the application-title string resource.

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-class QWidget;
-
 namespace platform {
 
 class DataExchange;
@@ -74,8 +72,8 @@ public:
     // What the message map answers for the drag icon of the minimised window.
     Icon QueryDragIcon();
 
-    // The window, for the application shell and for tests; nullptr before Create or DoModal.
-    QWidget* Window() const;
+    // The backend's window, for the backend's own tests; nullptr before Create or DoModal.
+    DialogWindow* Window() const { return window_.get(); }
 
 protected:
     // Called once the controls exist; the base loads the members into the controls. Returning true puts the focus
@@ -101,7 +99,9 @@ private:
     friend class PaintContext;
 
     void BuildWindow();
+    // Delivers a message to the message map, else to what the window does by default.
     void Dispatch(Message& message);
+    void HandleMessage(Message& message);
     void DispatchCommand(int controlId);
     bool HandleKey(const KeyMessage& message, bool pushButtonHasFocus);
     void FocusAndSelect(int controlId);

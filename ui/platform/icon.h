@@ -2,22 +2,22 @@
 
 #include <memory>
 
-class QIcon;
-
 namespace platform {
 
-// A loaded icon with every size it comes in; empty when nothing was loaded.
+// A loaded icon with every size it comes in; empty when nothing was loaded. What it holds belongs to the backend.
 class Icon {
 public:
+    struct Data;
+
     Icon() = default;
-    explicit Icon(std::shared_ptr<const QIcon> icon) : icon_(std::move(icon)) {}
+    explicit Icon(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
     bool IsNull() const;
-    const QIcon* Get() const { return icon_.get(); }
-    bool operator==(const Icon& other) const { return icon_ == other.icon_; }
+    const Data* Get() const { return data_.get(); }
+    bool operator==(const Icon& other) const { return data_ == other.data_; }
 
 private:
-    std::shared_ptr<const QIcon> icon_;
+    std::shared_ptr<const Data> data_;
 };
 
 // The icon resource of this number, or an empty icon.

@@ -2,21 +2,16 @@
 
 #include <string_view>
 
-class QMenu;
-
 namespace platform {
 
 // The window's system menu: its standard commands, and what a dialog appends. Choosing an item sends its command
-// to the dialog's system-command handler. Opened by a right click on the window's background and by Alt+Space.
+// to the dialog's system-command handler.
 class SystemMenu {
 public:
-    explicit SystemMenu(QMenu* menu) : menu_(menu) {}
+    virtual ~SystemMenu() = default;
 
-    void AppendSeparator();
-    void AppendItem(unsigned command, std::string_view caption);
-
-private:
-    QMenu* menu_;
+    virtual void AppendSeparator() = 0;
+    virtual void AppendItem(unsigned command, std::string_view caption) = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "ui/platform/icon.h"
 
 #include "res/resource.h"
+#include "ui/platform/qt/qt_icon.h"
 
 #include <QIcon>
 
@@ -12,17 +13,17 @@ static void RegisterIconResources() {
 namespace platform {
 
 bool Icon::IsNull() const {
-    return !icon_ || icon_->isNull();
+    return !data_ || data_->icon.isNull();
 }
 
 Icon LoadIconResource(int id) {
     if (id != res::IDR_MAINFRAME) return Icon();
     static const bool registered = (RegisterIconResources(), true);
     (void)registered;
-    auto icon = std::make_shared<QIcon>();
+    auto data = std::make_shared<Icon::Data>();
     for (int size : {16, 24, 32, 48})
-        icon->addFile(QStringLiteral(":/icons/melvora-%1.png").arg(size), QSize(size, size));
-    return Icon(std::move(icon));
+        data->icon.addFile(QStringLiteral(":/icons/melvora-%1.png").arg(size), QSize(size, size));
+    return Icon(std::move(data));
 }
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 // The widget side of a Dialog: private to the platform layer.
 #include "res/dialog_template.h"
 #include "ui/platform/dialog.h"
-#include "ui/platform/system_menu.h"
+#include "ui/platform/qt/qt_system_menu.h"
 
 #include <QDialog>
 
@@ -69,6 +69,7 @@ public:
     };
 
     bool detached = false;  // set when the owning Dialog is going away
+    int openBoxes = 0;      // message boxes shown over the window and not yet closed
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,7 +94,7 @@ private:
     std::vector<Control> controls_;
     std::vector<int> indexById_;  // control number -> index into controls_, -1 for none
     QMenu* systemMenu_ = nullptr;
-    SystemMenu systemMenuApi_;
+    QtSystemMenu systemMenuApi_;
     int baseUnitX_ = 0;
     int baseUnitY_ = 0;
     QPainter* activePainter_ = nullptr;

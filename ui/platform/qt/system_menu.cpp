@@ -1,15 +1,15 @@
-#include "ui/platform/system_menu.h"
+#include "ui/platform/qt/qt_system_menu.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace platform {
 
-void SystemMenu::AppendSeparator() {
+void QtSystemMenu::AppendSeparator() {
     menu_->addSeparator();
 }
 
-void SystemMenu::AppendItem(unsigned command, std::string_view caption) {
+void QtSystemMenu::AppendItem(unsigned command, std::string_view caption) {
     QAction* action = menu_->addAction(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     action->setData(command);
     action->setObjectName(QStringLiteral("sysCommand%1").arg(command));

@@ -1,4 +1,4 @@
-#include "ui/result_texts.h"
+#include "texts/result_texts.h"
 
 #include "engine/statistics.h"
 

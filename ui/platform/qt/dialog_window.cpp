@@ -1,6 +1,7 @@
-#include "ui/platform/dialog_window.h"
+#include "ui/platform/qt/dialog_window.h"
 
-#include "ui/platform/dialog_font.h"
+#include "ui/platform/qt/dialog_font.h"
+#include "ui/platform/qt/qt_icon.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -124,7 +125,7 @@ void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
     }
     systemMenu_ = new QMenu(this);
     systemMenu_->setObjectName(QStringLiteral("systemMenu"));
-    systemMenuApi_ = SystemMenu(systemMenu_);
+    systemMenuApi_ = QtSystemMenu(systemMenu_);
     if (dialogTemplate.minimizeBox) systemMenuApi_.AppendItem(SC_MINIMIZE, "최소화(&N)");
     systemMenuApi_.AppendItem(SC_CLOSE, "닫기(&C)\tAlt+F4");
     connect(systemMenu_, &QMenu::triggered, this, [this](QAction* action) {
@@ -186,7 +187,7 @@ QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup
         case res::ControlKind::Icon: {
             auto* label = new QLabel(this);
             const Icon icon = LoadIconResource(caption.toInt());
-            if (!icon.IsNull()) label->setPixmap(icon.Get()->pixmap(SystemIconWidth(), SystemIconHeight()));
+            if (!icon.IsNull()) label->setPixmap(icon.Get()->icon.pixmap(SystemIconWidth(), SystemIconHeight()));
             label->setFocusPolicy(Qt::NoFocus);
             control.text.clear();
             return label;
@@ -315,7 +316,9 @@ bool DialogWindow::HandleKey(const QKeyEvent& key) {
 void DialogWindow::closeEvent(QCloseEvent* event) {
     // The close button is the system menu's close command, which the dialog may handle or pass on.
     event->ignore();
-    if (detached) return;
+    // A close that waited in the queue behind a run must not end the window under the notice the run shows, nor
+    // reach the notice itself; the window is disabled behind a box, so the request is dropped as a click on it is.
+    if (detached || openBoxes > 0) return;
     Message message(MessageKind::SysCommand);
     message.command = SC_CLOSE;
     owner_.Dispatch(message);

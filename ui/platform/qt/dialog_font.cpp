@@ -1,4 +1,4 @@
-#include "ui/platform/dialog_font.h"
+#include "ui/platform/qt/dialog_font.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

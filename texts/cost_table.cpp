@@ -1,7 +1,7 @@
-#include "ui/cost_table.h"
+#include "texts/cost_table.h"
 
 #include "engine/rules.h"
-#include "ui/result_texts.h"
+#include "texts/result_texts.h"
 
 #include <cstdio>
 

@@ -3,6 +3,7 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "res/version.h"
+#include "ui/platform/qt/qt_icon.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,7 +37,7 @@ void Application::SetRegistryKey(std::string_view key) {
 }
 
 void Application::SetApplicationIcon(const Icon& icon) {
-    if (!icon.IsNull()) QApplication::setWindowIcon(*icon.Get());
+    if (!icon.IsNull()) QApplication::setWindowIcon(icon.Get()->icon);
 }
 
 }  // namespace platform

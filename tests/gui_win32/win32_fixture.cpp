@@ -1,0 +1,128 @@
+#include "win32_fixture.h"
+
+using platform::win32::Narrow;
+using platform::win32::Widen;
+
+std::string WindowText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+}
+
+BoxRecorder::BoxRecorder() {
+    platform::win32::SetMessageBoxHook(
+        [this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+            shown.push_back({Narrow(text), Narrow(caption), type, false});
+            if (whileOpen) whileOpen();
+            if (!realBoxes) return IDOK;
+            ModalCloser closer(owner);
+            const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+            shown.back().onScreen = !closer.seen.empty();
+            return answer;
+        });
+}
+
+BoxRecorder::~BoxRecorder() {
+    platform::win32::SetMessageBoxHook({});
+}
+
+namespace {
+ModalCloser* activeCloser = nullptr;
+}
+
+ModalCloser::ModalCloser(HWND mainWindow) : main_(mainWindow) {
+    activeCloser = this;
+    timer_ = SetTimer(nullptr, 0, 20, &ModalCloser::OnTimer);
+}
+
+ModalCloser::~ModalCloser() {
+    KillTimer(nullptr, timer_);
+    activeCloser = nullptr;
+}
+
+void CALLBACK ModalCloser::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (activeCloser != nullptr) activeCloser->Poll();
+}
+
+void ModalCloser::Poll() {
+    struct Search {
+        HWND main;
+        HWND found = nullptr;
+    } search{main_};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            wchar_t className[16] = {};
+            GetClassNameW(hwnd, className, 16);
+            if (hwnd != s->main && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) &&
+                std::wstring(className) == L"#32770") {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr || search.found == last_) return;
+    last_ = search.found;
+    Seen record{WindowText(search.found), {}};
+    for (HWND child = GetWindow(search.found, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, 16);
+        const std::string text = WindowText(child);
+        const bool icon = (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+        if (std::wstring(className) == L"Static" && !icon && !text.empty()) record.texts.push_back(text);
+    }
+    seen.push_back(record);
+    if (act) {
+        act(search.found);
+    } else {
+        PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+}
+
+void Win32DialogTest::SetUp() {
+    dialog = std::make_unique<CmelvoraDlg>();
+    dialog->Create();
+    ASSERT_NE(dialog->Window(), nullptr);
+    ASSERT_NE(Hwnd(), nullptr);
+    Pump();
+}
+
+void Win32DialogTest::TearDown() {
+    dialog.reset();
+    Pump();
+}
+
+std::string Win32DialogTest::Text(int controlId) const {
+    return WindowText(Control(controlId));
+}
+
+void Win32DialogTest::Type(int controlId, const std::string& text) {
+    HWND edit = Control(controlId);
+    SendMessageW(Hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+    for (wchar_t c : Widen(text)) SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(c), 0);
+}
+
+void Win32DialogTest::Click(int controlId) {
+    SendMessageW(Control(controlId), BM_CLICK, 0, 0);
+    Pump();
+}
+
+void Win32DialogTest::PressKey(WPARAM virtualKey) {
+    HWND focus = GetFocus();
+    PostMessageW(focus != nullptr ? focus : Hwnd(), WM_KEYDOWN, virtualKey, 1);
+    PostMessageW(focus != nullptr ? focus : Hwnd(), WM_KEYUP, virtualKey, 1 | (3u << 30));
+    Pump();
+}
+
+void Win32DialogTest::Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (dialog && dialog->Window() != nullptr && Hwnd() != nullptr && IsDialogMessageW(Hwnd(), &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
