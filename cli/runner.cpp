@@ -7,11 +7,9 @@
 #include "res/resource.h"
 #include "texts/cost_table.h"
 #include "texts/result_texts.h"
+#include "texts/spread.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <ostream>
 
 namespace {
@@ -48,11 +46,11 @@ public:
         if (progress_ != nullptr) progress_->Clear();
         const std::int32_t n = options_.settings.sampleCount;
         if (options_.mode == OutputMode::Csv) {
-            WriteCsv(totals, n);
+            WriteSampleCsv(out_, totals, n);
             return;
         }
         out_ << ResultLines(totals, n);
-        if (options_.stats) out_ << SpreadLines(totals, n) << IndependenceLines(totals, n);
+        if (options_.stats) out_ << SpreadLines(ComputeSpread(totals, n, totals.distinctSamples > 0 ? totals.distinctSamples : n));
     }
 
 private:
@@ -66,18 +64,6 @@ private:
         const auto perSecond = static_cast<std::uint64_t>(seconds > 0 ? static_cast<double>(attempts_) / seconds : 0);
         progress_->Show(std::to_string(samplesDone) + " / " + std::to_string(options_.settings.sampleCount) +
                         " samples, " + FormatGrouped(perSecond) + " attempts/s");
-    }
-
-    void WriteCsv(const SampleTotals& totals, std::int32_t n) {
-        out_ << "sample,mesos,failures,destructions,chance_times\n";
-        std::string line;
-        for (std::int32_t i = 0; i < n; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            line = std::to_string(i + 1) + ',' + std::to_string(totals.mesos[k]) + ',' +
-                   std::to_string(totals.failures[k]) + ',' + std::to_string(totals.destructions[k]) + ',' +
-                   std::to_string(totals.chanceTimes[k]) + '\n';
-            out_ << line;
-        }
     }
 
     const CliOptions& options_;
@@ -99,26 +85,6 @@ std::string ResultLines(const SampleTotals& totals, std::int32_t sampleCount) {
            texts.destroyMean + "\n";
 }
 
-std::string SpreadLines(const SampleTotals& totals, std::int32_t sampleCount) {
-    std::vector<std::int64_t> sorted(totals.mesos.begin(), totals.mesos.begin() + sampleCount);
-    std::sort(sorted.begin(), sorted.end());
-    const auto n = static_cast<std::uint64_t>(sampleCount);
-    // Nearest rank: the smallest value with at least p percent of the samples at or below it.
-    const auto at = [&](std::uint64_t percent) {
-        const std::uint64_t rank = std::max<std::uint64_t>(1, (percent * n + 99) / 100);
-        return AmountText(static_cast<std::uint64_t>(sorted[rank - 1]));
-    };
-    const auto intact = static_cast<std::uint64_t>(
-        std::count(totals.destructions.begin(), totals.destructions.begin() + sampleCount, 0));
-    char share[64];
-    std::snprintf(share, sizeof share, "%.2f%% (%llu / %llu)",
-                  100.0 * static_cast<double>(intact) / static_cast<double>(n), static_cast<unsigned long long>(intact),
-                  static_cast<unsigned long long>(n));
-    return "소비 메소(중앙값)  : " + at(50) + "\n" + "소비 메소(상위 10% 경계)  : " + at(90) + "\n" +
-           "소비 메소(상위 1% 경계)  : " + at(99) + "\n" + "소비 메소(최대)  : " + at(100) + "\n" +
-           "파괴 없이 완료한 표본  : " + share + "\n";
-}
-
 std::string MemoryRefusal(std::int32_t sampleCount, std::uint64_t bytesPerSample, const MemoryLimits& limits) {
     const std::uint64_t limit = SmallestMemoryLimit(limits);
     const char* which = limit == limits.cgroup         ? "the control group allows"
@@ -128,29 +94,6 @@ std::string MemoryRefusal(std::int32_t sampleCount, std::uint64_t bytesPerSample
                        FormatGrouped(static_cast<std::uint64_t>(sampleCount) * bytesPerSample) + " bytes";
     if (limit == 0) return text + ", more than could be allocated; use fewer samples";
     return text + ", more than half of the " + FormatGrouped(limit) + " bytes " + which + "; use fewer samples";
-}
-
-std::string IndependenceLines(const SampleTotals& totals, std::int32_t sampleCount) {
-    // Samples from the first repeat on copy earlier ones, so only the distinct ones count as independent.
-    const std::int32_t distinct = totals.distinctSamples > 0 ? totals.distinctSamples : sampleCount;
-    std::string interval = "-";
-    if (distinct >= 2) {
-        const auto d = static_cast<std::size_t>(distinct);
-        double sum = 0.0;
-        for (std::size_t i = 0; i < d; ++i) sum += static_cast<double>(totals.mesos[i]);
-        const double mean = sum / static_cast<double>(d);
-        double squares = 0.0;
-        for (std::size_t i = 0; i < d; ++i) {
-            const double deviation = static_cast<double>(totals.mesos[i]) - mean;
-            squares += deviation * deviation;
-        }
-        const double half = 1.96 * std::sqrt(squares / static_cast<double>(d - 1) / static_cast<double>(d));
-        const auto bound = [](double x) { return AmountText(x > 0.0 ? static_cast<std::uint64_t>(x) : 0); };
-        interval = bound(mean - half) + " ~ " + bound(mean + half);
-    }
-    return "서로 다른 표본  : " + FormatGrouped(static_cast<std::uint64_t>(distinct)) + " / " +
-           FormatGrouped(static_cast<std::uint64_t>(sampleCount)) + "\n" +
-           "소비 메소(평균의 95% 신뢰구간)  : " + interval + "\n";
 }
 
 int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, ProgressLine* progress) {

@@ -16,14 +16,6 @@ int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
 // The five result lines as the window labels them, for a run's totals.
 std::string ResultLines(const SampleTotals& totals, std::int32_t sampleCount);
 
-// Median, 90th and 99th percentile and maximum of the mesos spent (nearest rank), and the share of samples that
-// finished without a destruction.
-std::string SpreadLines(const SampleTotals& totals, std::int32_t sampleCount);
-
-// How many samples were distinct (a run longer than the generator's period repeats its samples) and the 95%
-// confidence interval of the mean mesos spent from those alone.
-std::string IndependenceLines(const SampleTotals& totals, std::int32_t sampleCount);
-
 // Why a run of this many samples is refused for memory, naming the tightest of the limits (none known: the
 // allocation itself failed).
 std::string MemoryRefusal(std::int32_t sampleCount, std::uint64_t bytesPerSample, const MemoryLimits& limits);

@@ -63,8 +63,11 @@ private:
     bool endless_;
 };
 
-// What a run holds per sample: one 64-bit and three 32-bit elements of the totals.
-inline constexpr std::uint64_t kBytesPerSample = sizeof(std::int64_t) + 3 * sizeof(std::int32_t);
+// The totals of one sample: one 64-bit and three 32-bit elements.
+inline constexpr std::uint64_t kTotalsBytesPerSample = sizeof(std::int64_t) + 3 * sizeof(std::int32_t);
+// What a run holds per sample: its totals, and where each sample started and how many attempts it made, which the
+// fast run keeps to find and copy repeated samples.
+inline constexpr std::uint64_t kBytesPerSample = kTotalsBytesPerSample + sizeof(std::uint32_t) + sizeof(std::int32_t);
 
 // Whether a run of this many samples may start: the totals, and the `extraBytesPerSample` the caller keeps beside
 // them (a sorted copy, say), must take at most half of the tightest memory limit, since an oversized allocation on

@@ -64,6 +64,20 @@ std::optional<std::int64_t> ReferenceWhole(std::string_view text) {
     return negative ? -magnitude : magnitude;
 }
 
+// The same for 64 bits, as amounts of mesos are read.
+std::optional<std::int64_t> ReferenceWhole64(std::string_view text) {
+    bool negative = false;
+    std::string_view digits = StripSign(StripBlanks(text), negative);
+    if (digits.empty() || !AllDigits(digits)) return std::nullopt;
+    while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
+    const std::string_view limit = negative ? "9223372036854775808" : "9223372036854775807";
+    if (digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit)) return std::nullopt;
+    std::uint64_t magnitude = 0;
+    for (char c : digits) magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+    // Two's complement: the negation of 2^63 is the smallest value itself.
+    return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+}
+
 // Whether the text is a decimal number: [sign] digits [. digits] [e [sign] digits], one mantissa digit at least.
 bool DecimalGrammar(std::string_view text) {
     bool negative = false;
@@ -87,6 +101,12 @@ void CheckWhole(std::string_view text) {
     if (!read) return;
     Require(*read == *expected);
     Require(platform::ParseWholeNumber(platform::FormatWholeNumber(*read)) == read);
+}
+
+void CheckWhole64(std::string_view text) {
+    const std::optional<std::int64_t> read = platform::ParseWholeNumber64(text);
+    Require(read == ReferenceWhole64(text));
+    if (read) Require(platform::ParseWholeNumber64(platform::FormatWholeNumber64(*read)) == read);
 }
 
 // What is written for a finite value reads back as a finite value within the fifteen digits written; away from
@@ -122,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         CheckWhole(text);
+        CheckWhole64(text);
         CheckDecimal(text);
         // The same bytes as a double, to reach values that short texts never name, such as the largest ones.
         if (size >= sizeof(double)) {

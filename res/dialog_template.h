@@ -14,6 +14,7 @@ enum ControlStyle : unsigned {
     kTabStop = 1u << 1,   // reached with the Tab key
     kCentered = 1u << 2,  // static text centred in its box
     kNoPrefix = 1u << 3,  // ampersands shown as typed
+    kOwnerDraw = 1u << 4,  // a static that the dialog draws itself
 };
 
 // One control of a dialog template; position and size are in dialog units. For an icon control the caption names

@@ -7,6 +7,7 @@ inline constexpr int IDD_MAIN = 9;
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDR_MAINFRAME = 128;
+inline constexpr int IDD_SPREAD = 130;
 inline constexpr int IDS_APP_TITLE = 57344;
 inline constexpr int IDM_ABOUTBOX = 16;
 
@@ -53,5 +54,41 @@ inline constexpr int IDC_MVP_LABEL = 1120;
 inline constexpr int IDC_PCROOM_LABEL = 1121;
 inline constexpr int IDC_LEVEL_HINT = 1122;
 inline constexpr int IDC_COST_TABLE = 1123;
+inline constexpr int IDC_SPREAD = 1124;
+
+// The spread dialog: the chart, one label and one value per figure, the budget and the CSV command.
+inline constexpr int IDC_SPREAD_CHART = 1200;
+inline constexpr int IDC_SPREAD_MEAN_LABEL = 1201;
+inline constexpr int IDC_SPREAD_MEDIAN_LABEL = 1202;
+inline constexpr int IDC_SPREAD_P75_LABEL = 1203;
+inline constexpr int IDC_SPREAD_P90_LABEL = 1204;
+inline constexpr int IDC_SPREAD_P95_LABEL = 1205;
+inline constexpr int IDC_SPREAD_P99_LABEL = 1206;
+inline constexpr int IDC_SPREAD_MAX_LABEL = 1207;
+inline constexpr int IDC_SPREAD_DESTROY0_LABEL = 1208;
+inline constexpr int IDC_SPREAD_DESTROY1_LABEL = 1209;
+inline constexpr int IDC_SPREAD_DESTROY2_LABEL = 1210;
+inline constexpr int IDC_SPREAD_DESTROY3_LABEL = 1211;
+inline constexpr int IDC_SPREAD_INTERVAL_LABEL = 1212;
+inline constexpr int IDC_SPREAD_DISTINCT_LABEL = 1213;
+inline constexpr int IDC_SPREAD_MEAN = 1221;
+inline constexpr int IDC_SPREAD_MEDIAN = 1222;
+inline constexpr int IDC_SPREAD_P75 = 1223;
+inline constexpr int IDC_SPREAD_P90 = 1224;
+inline constexpr int IDC_SPREAD_P95 = 1225;
+inline constexpr int IDC_SPREAD_P99 = 1226;
+inline constexpr int IDC_SPREAD_MAX = 1227;
+inline constexpr int IDC_SPREAD_DESTROY0 = 1228;
+inline constexpr int IDC_SPREAD_DESTROY1 = 1229;
+inline constexpr int IDC_SPREAD_DESTROY2 = 1230;
+inline constexpr int IDC_SPREAD_DESTROY3 = 1231;
+inline constexpr int IDC_SPREAD_INTERVAL = 1232;
+inline constexpr int IDC_SPREAD_DISTINCT = 1233;
+inline constexpr int IDC_SPREAD_NOTE = 1240;
+inline constexpr int IDC_BUDGET = 1241;
+inline constexpr int IDC_BUDGET_APPLY = 1242;
+inline constexpr int IDC_BUDGET_SHARE_LABEL = 1243;
+inline constexpr int IDC_BUDGET_SHARE = 1244;
+inline constexpr int IDC_SAVE_CSV = 1245;
 
 }  // namespace res

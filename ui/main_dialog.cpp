@@ -1,10 +1,12 @@
 #include "ui/main_dialog.h"
 
+#include "engine/physical_memory.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "texts/cost_table.h"
 #include "texts/result_texts.h"
 #include "ui/about_dialog.h"
+#include "ui/spread_dialog.h"
 
 #include <array>
 #include <cstdio>
@@ -16,7 +18,7 @@ using platform::MessageBoxIcon;
 
 struct MainDialogMessageMap {
     using D = CmelvoraDlg;
-    static constexpr std::array<platform::MessageMapEntry<D>, 20> kEntries = {{
+    static constexpr std::array<platform::MessageMapEntry<D>, 21> kEntries = {{
         platform::OnSysCommandEntry<D>(&D::HandleSysCommand),
         platform::OnPaintEntry<D>(&D::HandlePaint),
         platform::OnQueryDragIconEntry<D>(&D::HandleDragIconQuery),
@@ -37,6 +39,7 @@ struct MainDialogMessageMap {
         platform::OnClickedEntry<D>(IDC_PCROOM_OFF, &D::OnPcRoomOff),
         platform::OnClickedEntry<D>(IDC_COST_TABLE, &D::BuildCostTable),
         platform::OnClickedEntry<D>(IDC_EVENT_100, &D::OnEventNoneOr100),
+        platform::OnClickedEntry<D>(IDC_SPREAD, &D::OnBnClickedSpread),
     }};
 };
 
@@ -112,6 +115,7 @@ bool CmelvoraDlg::InitMainDialog() {
 
     EnableDlgItem(IDC_MESO_STDDEV, false);
     EnableDlgItem(IDC_MESO_STDDEV_LABEL, false);
+    EnableDlgItem(IDC_SPREAD, false);
 
     SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     return true;
@@ -152,6 +156,7 @@ void CmelvoraDlg::ResetDisplay() {
     SetDlgItemText(IDC_FAIL_MEAN, kZeroCountText);
     SetDlgItemText(IDC_DESTROY_MEAN, kZeroCountText);
     BuildStarGauge(0, settings_.starLimit);
+    ForgetRunForSpread();
 }
 
 void CmelvoraDlg::BuildStarGauge(std::int32_t currentStar, std::int32_t starLimit) {
@@ -188,6 +193,11 @@ void CmelvoraDlg::OnBnClickedStart() {
         EnableDlgItem(IDC_MESO_STDDEV_LABEL, false);
     }
     settings_.event100 = Event100Selected();
+    // A copy of the totals is kept for the spread dialog once the run releases its own: it must fit beside them.
+    if (ValidateSettings(settings_) && !SampleTotalsFit(settings_.sampleCount, kTotalsBytesPerSample, QueryMemoryLimits())) {
+        ReportOutOfMemory();
+        return;
+    }
     try {
         RunSimulation(settings_, state_, totals_, *this);
     } catch (const std::bad_alloc&) {
@@ -219,6 +229,32 @@ void CmelvoraDlg::OnSampleCompleted(std::int32_t attemptCount, std::int32_t targ
 void CmelvoraDlg::OnRunCompleted(const SampleTotals& totals) {
     ShowMessageBox(kRunCompletedNotice, MessageBoxIcon::Information);
     ShowResults(totals);
+    KeepRunForSpread(totals);
+}
+
+void CmelvoraDlg::KeepRunForSpread(const SampleTotals& totals) {
+    try {
+        spreadTotals_ = totals;
+    } catch (const std::bad_alloc&) {
+        // The results are shown; only their spread is not offered.
+        ForgetRunForSpread();
+        return;
+    }
+    spreadSamples_ = settings_.sampleCount;
+    spreadDistinct_ = totals.distinctSamples > 0 ? totals.distinctSamples : settings_.sampleCount;
+    EnableDlgItem(IDC_SPREAD, true);
+}
+
+void CmelvoraDlg::ForgetRunForSpread() {
+    spreadTotals_ = SampleTotals();
+    spreadSamples_ = 0;
+    EnableDlgItem(IDC_SPREAD, false);
+}
+
+void CmelvoraDlg::OnBnClickedSpread() {
+    if (spreadSamples_ == 0) return;
+    CSpreadDlg spread(spreadTotals_, spreadSamples_, spreadDistinct_);
+    spread.DoModal();
 }
 
 void CmelvoraDlg::ShowResults(const SampleTotals& totals) {

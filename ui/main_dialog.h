@@ -53,6 +53,10 @@ private:
     void OnBnClickedStart();
     void BuildCostTable();
     void ShowResults(const SampleTotals& totals);
+    void OnBnClickedSpread();
+    // What the spread dialog needs of the run whose results are shown; nothing while none are.
+    void KeepRunForSpread(const SampleTotals& totals);
+    void ForgetRunForSpread();
 
     void OnEventSale30() { settings_.eventDiscount = 30; }
     void OnEventNoneOr100() { settings_.eventDiscount = 0; }
@@ -78,6 +82,9 @@ private:
     SimSettings settings_;
     SampleTotals totals_;
     SimState state_;
+    SampleTotals spreadTotals_;
+    std::int32_t spreadSamples_ = 0;
+    std::int32_t spreadDistinct_ = 0;
 
     // The progress line and the gauge change many thousand times a second during a run; they are written out only
     // when something reads or paints them.

@@ -3,6 +3,7 @@
 #include "engine/random.h"
 #include "engine/rules.h"
 #include "texts/cost_table.h"
+#include "texts/spread.h"
 
 #include <gtest/gtest.h>
 
@@ -100,20 +101,27 @@ TEST(CliRunner, SeveralSamplesShowStatisticsAndCsvAgrees) {
     EXPECT_EQ(RunCli({"--seed", "77", "--samples", "4", "--start", "12", "--target", "17"}), ResultLines(totals, 4));
 }
 
-TEST(CliRunner, SpreadUsesNearestRank) {
+TEST(CliRunner, StatsPrintTheSpreadOfTheSameSamples) {
+    const std::vector<std::string> settings = {"--seed", "77", "--samples", "40", "--start", "10", "--target", "16"};
+    std::vector<std::string> csvArgs = settings, statsArgs = settings;
+    csvArgs.push_back("--csv");
+    statsArgs.push_back("--stats");
+    std::istringstream lines(RunCli(csvArgs));
+    std::string line;
+    std::getline(lines, line);
     SampleTotals totals;
-    for (int i = 1; i <= 10; ++i) {
-        totals.mesos.push_back(i * 1000);
-        totals.failures.push_back(0);
-        totals.destructions.push_back(i <= 3 ? 1 : 0);
-        totals.chanceTimes.push_back(0);
+    while (std::getline(lines, line)) {
+        long long mesos;
+        int number, failures, destructions, chances;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lld,%d,%d,%d", &number, &mesos, &failures, &destructions, &chances),
+                  5);
+        totals.mesos.push_back(mesos);
+        totals.failures.push_back(failures);
+        totals.destructions.push_back(destructions);
+        totals.chanceTimes.push_back(chances);
     }
-    EXPECT_EQ(SpreadLines(totals, 10),
-              "소비 메소(중앙값)  : 5,000 메소\n"
-              "소비 메소(상위 10% 경계)  : 9,000 메소\n"
-              "소비 메소(상위 1% 경계)  : 10,000 메소\n"
-              "소비 메소(최대)  : 10,000 메소\n"
-              "파괴 없이 완료한 표본  : 70.00% (7 / 10)\n");
+    ASSERT_EQ(totals.mesos.size(), 40u);
+    EXPECT_EQ(RunCli(statsArgs), ResultLines(totals, 40) + SpreadLines(ComputeSpread(totals, 40, 40)));
 }
 
 TEST(CliRunner, IntervalOfTheMeanCountsOnlyDistinctSamples) {
@@ -200,7 +208,7 @@ TEST(CliExecutable, ExitStatusAndMessages) {
         {"--help", 0, "Usage: melvora-cli"},
         {"--frobnicate", 2, "melvora-cli: unknown option '--frobnicate'"},
         {"--level 90 --target 10", 2, "above the star limit 5 of a level-90 normal item"},
-        {"--samples 2000000000 --quiet", 1, "2,000,000,000 samples need 40,000,000,000 bytes, more than half of"},
+        {"--samples 2000000000 --quiet", 1, "2,000,000,000 samples need 56,000,000,000 bytes, more than half of"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -245,14 +253,14 @@ TEST(CliExecutable, MemoryRefusalCountsTheSortedCopyAndSeesUlimit) {
 #elif defined(_WIN32)
     GTEST_SKIP() << "Windows has no ulimit";
 #else
-    // Half of 1 GiB is 536,870,912 bytes: 20 million samples take 400,000,000 bytes, 560,000,000 with --stats.
+    // Half of 1 GiB is 536,870,912 bytes: 20 million samples take 560,000,000 bytes, 720,000,000 with --stats.
     const std::string limited = "ulimit -v 1048576 && " + std::string(MELVORA_CLI_PATH) + " --quiet --cost-table";
     EXPECT_EQ(Shell(limited + " >/dev/null 2>&1").first, 0);
     const auto [status, output] =
         Shell("ulimit -v 1048576 && " + std::string(MELVORA_CLI_PATH) + " --samples 20000000 --stats --quiet 2>&1");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(output,
-              "melvora-cli: 20,000,000 samples need 560,000,000 bytes, more than half of the 1,073,741,824 bytes the "
+              "melvora-cli: 20,000,000 samples need 720,000,000 bytes, more than half of the 1,073,741,824 bytes the "
               "address-space limit allows (ulimit -v); use fewer samples\n");
 #endif
 }

@@ -207,13 +207,13 @@ TEST(RunSimulation, SampleCountTooLargeForMemoryIsRefusedUpFront) {
     const Case cases[] = {
         {"small run", 1000, 0, {kGiB, 0, 0}, true},
         {"2 GB of totals in 1 GB", 100'000'000, 0, {kGiB, 0, 0}, false},
-        {"exactly half", kGiB / 2 / 20, 0, {kGiB, 0, 0}, true},
-        {"one sample past half", kGiB / 2 / 20 + 1, 0, {kGiB, 0, 0}, false},
-        {"the sorted copy counts", kGiB / 2 / 20, 8, {kGiB, 0, 0}, false},
-        {"exactly half with the copy", kGiB / 2 / 28, 8, {kGiB, 0, 0}, true},
+        {"exactly half", kGiB / 2 / 28, 0, {kGiB, 0, 0}, true},
+        {"one sample past half", kGiB / 2 / 28 + 1, 0, {kGiB, 0, 0}, false},
+        {"the sorted copy counts", kGiB / 2 / 28, 8, {kGiB, 0, 0}, false},
+        {"exactly half with the copy", kGiB / 2 / 36, 8, {kGiB, 0, 0}, true},
         {"a cgroup below physical memory", 20'000'000, 0, {64 * kGiB, 512 << 20, 0}, false},
         {"an address-space limit", 20'000'000, 0, {64 * kGiB, 0, 512 << 20}, false},
-        {"the smallest limit binds", 10'000'000, 0, {kGiB, 8 * kGiB, 401 << 20}, true},
+        {"the smallest limit binds", 7'000'000, 0, {kGiB, 8 * kGiB, 401 << 20}, true},
         {"the smallest limit binds, not the first", 10'000'000, 0, {8 * kGiB, 380 << 20, kGiB}, false},
         {"unknown memory: left to the allocator", kMaxSamples, 0, {0, 0, 0}, true},
         {"huge limits overflow nothing", kMaxSamples, 0, {kMax, kMax, kMax}, true},
@@ -225,7 +225,7 @@ TEST(RunSimulation, SampleCountTooLargeForMemoryIsRefusedUpFront) {
         EXPECT_EQ(SampleTotalsFit(c.samples, c.extra, c.limits), c.fits);
     }
 
-    // 2^31 - 1 samples need 43 GB; no test machine has twice that.
+    // 2^31 - 1 samples need 60 GB; no test machine has twice that.
     SimSettings s = Settings(std::numeric_limits<std::int32_t>::max(), 0, 10);
     SimState state;
     SampleTotals totals;

@@ -40,6 +40,37 @@ std::string Shown(std::string_view text) {
 }
 
 // Each text read both ways: as a whole number and as a decimal number.
+// Amounts of mesos: the whole 64-bit range, with the same rules for blanks, signs and stray characters.
+TEST(ParseNumber, WholeNumbersOf64Bits) {
+    struct Case {
+        std::string_view text;
+        std::optional<std::int64_t> value;
+    };
+    constexpr std::optional<std::int64_t> kNone;
+    const Case cases[] = {
+        {"0", 0},
+        {" 1500000000 ", 1500000000},
+        {"+2147483648", 2147483648LL},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"00009223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"9223372036854775808", kNone},
+        {"-9223372036854775809", kNone},
+        {"18446744073709551616", kNone},
+        {"99999999999999999999999", kNone},
+        {"1,000", kNone},
+        {"1e9", kNone},
+        {"", kNone},
+        {"-", kNone},
+        {"12 34", kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Shown(c.text));
+        EXPECT_EQ(platform::ParseWholeNumber64(c.text), c.value);
+    }
+    EXPECT_EQ(platform::FormatWholeNumber64(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+}
+
 TEST(ParseNumber, ReadsNumbersAndRefusesEverythingElse) {
     struct Case {
         std::string_view text;

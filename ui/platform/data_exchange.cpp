@@ -36,6 +36,22 @@ void DataExchange::Text(int controlId, double& value) {
     value = *parsed;
 }
 
+void DataExchange::Text(int controlId, std::int64_t& value) {
+    lastControl_ = controlId;
+    if (!saving_) {
+        dialog_.SetDlgItemText(controlId, FormatWholeNumber64(value));
+        return;
+    }
+    const std::optional<std::int64_t> parsed = ParseWholeNumber64(dialog_.GetDlgItemText(controlId));
+    if (!parsed) Fail("정수를 입력하십시오.");
+    value = *parsed;
+}
+
+void DataExchange::MinMax(std::int64_t value, std::int64_t low, std::int64_t high) {
+    if (!saving_ || (value >= low && value <= high)) return;
+    Fail(RangeMessage(FormatWholeNumber64(low), FormatWholeNumber64(high), "정수").c_str());
+}
+
 void DataExchange::MinMax(std::int32_t value, std::int32_t low, std::int32_t high) {
     if (!saving_ || (value >= low && value <= high)) return;
     Fail(RangeMessage(FormatWholeNumber(low), FormatWholeNumber(high), "정수").c_str());

@@ -18,10 +18,12 @@ public:
     // a number.
     void Text(int controlId, std::int32_t& value);
     void Text(int controlId, double& value);
+    void Text(int controlId, std::int64_t& value);
 
     // Range checks of the value just exchanged, bounds included; they only act while saving.
     void MinMax(std::int32_t value, std::int32_t low, std::int32_t high);
     void MinMax(double value, double low, double high);
+    void MinMax(std::int64_t value, std::int64_t low, std::int64_t high);
 
     // Thrown to stop the exchange after a failure has been reported.
     struct Failure {};

@@ -3,6 +3,23 @@
 #include "ui/platform/data_exchange.h"
 
 namespace platform {
+namespace {
+
+SaveFileAnswer& SaveFileSeam() {
+    static SaveFileAnswer answer;
+    return answer;
+}
+
+}  // namespace
+
+void SetSaveFileAnswer(SaveFileAnswer answer) {
+    SaveFileSeam() = std::move(answer);
+}
+
+std::optional<std::string> Dialog::AskSaveFileName(const SaveFileRequest& request) {
+    if (const SaveFileAnswer& answer = SaveFileSeam()) return answer(request);
+    return ShowSaveFileDialog(request);
+}
 
 // What every backend's dialog does the same way; the window side lives in the backend's folder.
 
@@ -63,6 +80,7 @@ void Dialog::HandleMessage(Message& message) {
             if (message.controlId == IDCANCEL) OnCancel();
             break;
         case MessageKind::QueryDragIcon:
+        case MessageKind::DrawItem:
             break;
     }
 }

@@ -4,7 +4,9 @@
 #include "ui/platform/message.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,19 @@ public:
 };
 
 enum class MessageBoxIcon { Information, Exclamation };
+
+// What the save-file dialog asks: its title, the name it suggests and the one kind of file it offers.
+struct SaveFileRequest {
+    std::string title;
+    std::string suggestedName;
+    std::string typeName;   // "CSV 파일"
+    std::string extension;  // "csv": added to a name typed without one
+};
+// Answers the save-file dialog in place of the user: the chosen path (UTF-8), or nullopt for a cancel.
+using SaveFileAnswer = std::function<std::optional<std::string>(const SaveFileRequest&)>;
+// Makes every save-file dialog ask this instead of the platform's dialog, as tests need; an empty one restores the
+// platform's dialog.
+void SetSaveFileAnswer(SaveFileAnswer answer);
 
 // Result of a modal dialog.
 inline constexpr int IDOK = 1;
@@ -58,6 +73,9 @@ public:
 
     // A modal box with one OK button, captioned with the application title; returns when it is closed.
     void ShowMessageBox(std::string_view text, MessageBoxIcon icon);
+
+    // The platform's save-file dialog over this one; the chosen path in UTF-8, or nullopt when the user cancels.
+    std::optional<std::string> AskSaveFileName(const SaveFileRequest& request);
 
     // The platform's report of an allocation that could not be made.
     void ReportOutOfMemory();
@@ -105,6 +123,7 @@ private:
     void DispatchCommand(int controlId);
     bool HandleKey(const KeyMessage& message, bool pushButtonHasFocus);
     void FocusAndSelect(int controlId);
+    std::optional<std::string> ShowSaveFileDialog(const SaveFileRequest& request);
 
     int templateId_;
     std::unique_ptr<DialogWindow> window_;

@@ -12,7 +12,10 @@ enum class MessageKind {
     Paint,          // the window needs painting
     QueryDragIcon,  // the icon to show while the minimised window is dragged: answered in dragIcon
     Command,        // a button click or a dialog command: controlId
+    DrawItem,       // a control the dialog draws itself needs drawing: controlId, canvas
 };
+
+class Canvas;
 
 struct Message {
     explicit Message(MessageKind messageKind) : kind(messageKind) {}
@@ -22,6 +25,7 @@ struct Message {
     unsigned command = 0;
     std::intptr_t param = 0;
     Icon dragIcon;
+    Canvas* canvas = nullptr;
 };
 
 // System-menu commands every window has.

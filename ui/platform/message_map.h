@@ -15,6 +15,7 @@ struct MessageMapEntry {
     void (D::*onSysCommand)(unsigned, std::intptr_t) = nullptr;
     void (D::*onPaint)() = nullptr;
     Icon (D::*onQueryDragIcon)() = nullptr;
+    void (D::*onDrawItem)(Canvas&) = nullptr;
 };
 
 template <class D>
@@ -37,6 +38,11 @@ constexpr MessageMapEntry<D> OnClickedEntry(int controlId, void (D::*handler)())
     return {MessageKind::Command, controlId, handler, nullptr, nullptr, nullptr};
 }
 
+template <class D>
+constexpr MessageMapEntry<D> OnDrawItemEntry(int controlId, void (D::*handler)(Canvas&)) {
+    return {MessageKind::DrawItem, controlId, nullptr, nullptr, nullptr, nullptr, handler};
+}
+
 // Calls the handler of the first entry that matches; false when none does.
 template <class D>
 bool DispatchMessage(std::span<const MessageMapEntry<D>> map, D& dialog, Message& message) {
@@ -55,6 +61,10 @@ bool DispatchMessage(std::span<const MessageMapEntry<D>> map, D& dialog, Message
                 return true;
             case MessageKind::QueryDragIcon:
                 message.dragIcon = (dialog.*entry.onQueryDragIcon)();
+                return true;
+            case MessageKind::DrawItem:
+                if (entry.controlId != message.controlId || message.canvas == nullptr) continue;
+                (dialog.*entry.onDrawItem)(*message.canvas);
                 return true;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 namespace {
@@ -69,6 +70,22 @@ std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+std::optional<std::int64_t> ParseWholeNumber64(std::string_view text) {
+    bool negative = false;
+    const std::string_view digits = WithoutPlus(Trimmed(text), negative);
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t magnitude = 0;
+    for (char c : digits) {
+        if (!IsDigit(c)) return std::nullopt;
+        // 2^63 is the largest magnitude a signed 64-bit number has (negative).
+        if (magnitude > (9223372036854775808ULL - static_cast<std::uint64_t>(c - '0')) / 10) return std::nullopt;
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (negative) return magnitude == 9223372036854775808ULL ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
+    if (magnitude > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<std::int64_t>(magnitude);
+}
+
 std::optional<double> ParseDecimalNumber(std::string_view text) {
     bool negative = false;
     const std::string_view number = WithoutPlus(Trimmed(text), negative);
@@ -104,6 +121,10 @@ std::optional<double> ParseDecimalNumber(std::string_view text) {
 }
 
 std::string FormatWholeNumber(std::int32_t value) {
+    return std::to_string(value);
+}
+
+std::string FormatWholeNumber64(std::int64_t value) {
     return std::to_string(value);
 }
 

@@ -10,10 +10,13 @@
 namespace platform {
 
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text);
+// The same for 64-bit whole numbers, as amounts of mesos need.
+std::optional<std::int64_t> ParseWholeNumber64(std::string_view text);
 std::optional<double> ParseDecimalNumber(std::string_view text);
 
 // Plain decimal, as "%d" writes it.
 std::string FormatWholeNumber(std::int32_t value);
+std::string FormatWholeNumber64(std::int64_t value);
 // The shortest general form with up to 15 significant digits, as "%.15g" writes it with a point: 4.5, 10, 1e-05.
 std::string FormatDecimalNumber(double value);
 

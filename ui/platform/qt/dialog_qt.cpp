@@ -7,6 +7,7 @@
 #include "ui/platform/qt/qt_icon.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -98,6 +99,19 @@ void Dialog::ShowMessageBox(std::string_view text, MessageBoxIcon icon) {
     if (window_) ++window_->openBoxes;
     box.exec();
     if (window_) --window_->openBoxes;
+}
+
+std::optional<std::string> Dialog::ShowSaveFileDialog(const SaveFileRequest& request) {
+    const auto q = [](const std::string& text) { return QString::fromStdString(text); };
+    const QString filter = q(request.typeName) + QStringLiteral(" (*.") + q(request.extension) + QStringLiteral(")");
+    QFileDialog dialog(window_.get(), q(request.title), q(request.suggestedName), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(q(request.extension));
+    if (window_) ++window_->openBoxes;
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (window_) --window_->openBoxes;
+    if (!accepted) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
 }
 
 SystemMenu* Dialog::GetSystemMenu() {

@@ -1,5 +1,6 @@
 #include "ui/platform/qt/dialog_window.h"
 
+#include "ui/platform/canvas.h"
 #include "ui/platform/qt/dialog_font.h"
 #include "ui/platform/qt/qt_icon.h"
 
@@ -7,11 +8,13 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPen>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,6 +46,65 @@ int VirtualKeyOf(const QKeyEvent& event) {
     }
     return 0;
 }
+
+QColor ToQColor(Color color) {
+    return QColor(color.red, color.green, color.blue);
+}
+
+// The paint operations on a QPainter over one control.
+class QtCanvas : public Canvas {
+public:
+    QtCanvas(QPainter& painter, const QWidget& widget) : painter_(painter), widget_(widget), metrics_(widget.font()) {}
+
+    int Width() const override { return widget_.width(); }
+    int Height() const override { return widget_.height(); }
+
+    void FillRect(int x, int y, int width, int height, Color color) override {
+        painter_.fillRect(x, y, width, height, ToQColor(color));
+    }
+    void FrameRect(int x, int y, int width, int height, Color color) override {
+        if (width <= 0 || height <= 0) return;
+        painter_.setPen(QPen(ToQColor(color), 1));
+        painter_.setBrush(Qt::NoBrush);
+        // A cosmetic pen outlines from the top-left pixel to one short of the far edge, as GDI's frame does.
+        painter_.drawRect(x, y, width - 1, height - 1);
+    }
+    void DrawLine(int x1, int y1, int x2, int y2, Color color, int thickness) override {
+        painter_.setPen(QPen(ToQColor(color), thickness, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter_.drawLine(x1, y1, x2, y2);
+    }
+    void DrawString(int x, int y, std::string_view text, Color color, TextAlign align) override {
+        const QString string = ToQString(text);
+        const int width = metrics_.horizontalAdvance(string);
+        const int left = align == TextAlign::Left ? x : align == TextAlign::Center ? x - width / 2 : x - width;
+        painter_.setPen(ToQColor(color));
+        painter_.drawText(left, y + metrics_.ascent(), string);
+    }
+    int TextWidth(std::string_view text) const override { return metrics_.horizontalAdvance(ToQString(text)); }
+    int TextHeight() const override { return metrics_.height(); }
+
+private:
+    QPainter& painter_;
+    const QWidget& widget_;
+    QFontMetrics metrics_;
+};
+
+// A static that its dialog draws: each paint becomes the dialog's draw-item message.
+class OwnerDrawArea : public QWidget {
+public:
+    OwnerDrawArea(DialogWindow& window, int controlId) : QWidget(&window), window_(window), controlId_(controlId) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QtCanvas canvas(painter, *this);
+        window_.DrawItem(controlId_, canvas);
+    }
+
+private:
+    DialogWindow& window_;
+    int controlId_;
+};
 
 constexpr auto kPaintInterval = std::chrono::milliseconds(33);
 
@@ -176,10 +238,17 @@ QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup
             return radio;
         }
         case res::ControlKind::Static: {
+            if (definition.styles & res::kOwnerDraw) {
+                if (definition.styles & res::kGroup) currentGroup = nullptr;
+                control.text.clear();
+                return new OwnerDrawArea(*this, definition.id);
+            }
             auto* label = new QLabel(caption, this);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment((definition.styles & res::kCentered ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
             label->setFocusPolicy(Qt::NoFocus);
+            // A static of two lines or more breaks its text between words, as the system's static does.
+            label->setWordWrap(definition.height >= 16 && !(definition.styles & res::kCentered));
             control.label = label;
             if (definition.styles & res::kGroup) currentGroup = nullptr;
             return label;
@@ -329,6 +398,14 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
     QWidget* child = childAt(event->pos());
     if (qobject_cast<QAbstractButton*>(child) != nullptr || qobject_cast<QLineEdit*>(child) != nullptr) return;
     OpenSystemMenu(event->globalPos());
+}
+
+void DialogWindow::DrawItem(int controlId, Canvas& canvas) {
+    if (detached) return;
+    Message message(MessageKind::DrawItem);
+    message.controlId = controlId;
+    message.canvas = &canvas;
+    owner_.Dispatch(message);
 }
 
 void DialogWindow::paintEvent(QPaintEvent* event) {

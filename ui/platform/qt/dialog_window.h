@@ -52,6 +52,8 @@ public:
     QMenu* MenuWidget() { return systemMenu_; }
     void OpenSystemMenu(const QPoint& globalPos);
     QPainter* ActivePainter() const { return activePainter_; }
+    // Has the dialog draw one of its owner-drawn controls.
+    void DrawItem(int controlId, Canvas& canvas);
 
     // Handlers run inside a scope: texts they set reach the screen when the outermost scope ends, and in between at
     // a steady rate, so a long synchronous handler still visibly moves.

@@ -72,6 +72,10 @@ DWORD ControlStyle(const res::ControlTemplate& control) {
             style |= BS_AUTORADIOBUTTON;
             break;
         case res::ControlKind::Static:
+            if (control.styles & res::kOwnerDraw) {
+                style |= SS_OWNERDRAW;
+                break;
+            }
             style |= (control.styles & res::kCentered) ? SS_CENTER : SS_LEFT;
             if (control.styles & res::kNoPrefix) style |= SS_NOPREFIX;
             break;

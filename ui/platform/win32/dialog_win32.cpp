@@ -8,7 +8,12 @@
 #include "ui/platform/win32/win32_message_box.h"
 #include "ui/platform/win32/win32_text.h"
 
+#include <commdlg.h>
+
+#include <algorithm>
+
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 
@@ -92,6 +97,31 @@ void Dialog::ShowMessageBox(std::string_view text, MessageBoxIcon icon) {
     if (window_) ++window_->openBoxes;
     win32::ShowMessageBox(window_ ? window_->Handle() : nullptr, win32::Widen(text), caption, type);
     if (window_) --window_->openBoxes;
+}
+
+std::optional<std::string> Dialog::ShowSaveFileDialog(const SaveFileRequest& request) {
+    // Pairs of a shown name and a pattern, each ended by a null, the list by one more.
+    std::wstring filter = win32::Widen(request.typeName + " (*." + request.extension + ")");
+    filter.push_back(L'\0');
+    filter += win32::Widen("*." + request.extension);
+    filter.push_back(L'\0');
+    const std::wstring title = win32::Widen(request.title);
+    const std::wstring extension = win32::Widen(request.extension);
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring suggested = win32::Widen(request.suggestedName);
+    std::copy_n(suggested.begin(), std::min(suggested.size(), file.size() - 1), file.begin());
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_ ? window_->Handle() : nullptr;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = extension.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+    return win32::Narrow(file.data());
 }
 
 SystemMenu* Dialog::GetSystemMenu() {

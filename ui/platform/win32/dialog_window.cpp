@@ -1,5 +1,6 @@
 #include "ui/platform/win32/dialog_window.h"
 
+#include "ui/platform/canvas.h"
 #include "ui/platform/win32/dialog_template_builder.h"
 #include "ui/platform/win32/win32_icon.h"
 #include "ui/platform/win32/win32_text.h"
@@ -23,6 +24,75 @@ int VirtualKeyOf(WPARAM key) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return static_cast<int>(key);
     return 0;
 }
+
+COLORREF ToColorRef(Color color) {
+    return RGB(color.red, color.green, color.blue);
+}
+
+// The paint operations with GDI, on the device context the dialog manager hands an owner-drawn control.
+class GdiCanvas : public Canvas {
+public:
+    GdiCanvas(HDC dc, const RECT& area, HFONT font)
+        : dc_(dc), left_(area.left), top_(area.top), width_(area.right - area.left), height_(area.bottom - area.top) {
+        oldFont_ = font != nullptr ? SelectObject(dc_, font) : nullptr;
+        SetBkMode(dc_, TRANSPARENT);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc_, &metrics);
+        textHeight_ = metrics.tmHeight;
+    }
+    ~GdiCanvas() override {
+        if (oldFont_ != nullptr) SelectObject(dc_, oldFont_);
+    }
+    GdiCanvas(const GdiCanvas&) = delete;
+    GdiCanvas& operator=(const GdiCanvas&) = delete;
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+
+    void FillRect(int x, int y, int width, int height, Color color) override {
+        const RECT rect{left_ + x, top_ + y, left_ + x + width, top_ + y + height};
+        HBRUSH brush = CreateSolidBrush(ToColorRef(color));
+        ::FillRect(dc_, &rect, brush);
+        DeleteObject(brush);
+    }
+    void FrameRect(int x, int y, int width, int height, Color color) override {
+        const RECT rect{left_ + x, top_ + y, left_ + x + width, top_ + y + height};
+        HBRUSH brush = CreateSolidBrush(ToColorRef(color));
+        ::FrameRect(dc_, &rect, brush);
+        DeleteObject(brush);
+    }
+    void DrawLine(int x1, int y1, int x2, int y2, Color color, int thickness) override {
+        HPEN pen = CreatePen(PS_SOLID, thickness, ToColorRef(color));
+        HGDIOBJ oldPen = SelectObject(dc_, pen);
+        MoveToEx(dc_, left_ + x1, top_ + y1, nullptr);
+        LineTo(dc_, left_ + x2, top_ + y2);
+        // LineTo stops one pixel short of its end.
+        if (thickness <= 1) SetPixelV(dc_, left_ + x2, top_ + y2, ToColorRef(color));
+        SelectObject(dc_, oldPen);
+        DeleteObject(pen);
+    }
+    void DrawString(int x, int y, std::string_view text, Color color, TextAlign align) override {
+        const std::wstring wide = win32::Widen(text);
+        const int width = Extent(wide);
+        const int left = align == TextAlign::Left ? x : align == TextAlign::Center ? x - width / 2 : x - width;
+        SetTextColor(dc_, ToColorRef(color));
+        TextOutW(dc_, left_ + left, top_ + y, wide.c_str(), static_cast<int>(wide.size()));
+    }
+    int TextWidth(std::string_view text) const override { return Extent(win32::Widen(text)); }
+    int TextHeight() const override { return textHeight_; }
+
+private:
+    int Extent(const std::wstring& text) const {
+        SIZE size{};
+        GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+        return size.cx;
+    }
+
+    HDC dc_;
+    int left_, top_, width_, height_;
+    HGDIOBJ oldFont_ = nullptr;
+    int textHeight_ = 0;
+};
 
 }  // namespace
 
@@ -148,6 +218,17 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Message paint(MessageKind::Paint);
             owner_.Dispatch(paint);
             return passToDefault_ ? FALSE : TRUE;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item == nullptr || item->CtlType != ODT_STATIC) return FALSE;
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(item->hwndItem, WM_GETFONT, 0, 0));
+            GdiCanvas canvas(item->hDC, item->rcItem, font);
+            Message draw(MessageKind::DrawItem);
+            draw.controlId = static_cast<int>(item->CtlID);
+            draw.canvas = &canvas;
+            owner_.Dispatch(draw);
+            return TRUE;
         }
         case WM_QUERYDRAGICON: {
             // One of the few messages whose answer a dialog procedure returns directly.

@@ -1,0 +1,345 @@
+#include "ui/spread_dialog.h"
+#include "cli/runner.h"
+#include "main_dialog_fixture.h"
+#include "tests/gui_cases/spread_cases.h"
+#include "texts/spread.h"
+#include "ui/platform/canvas.h"
+#include "ui/platform/number_text.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+// What the runner prints for the same settings and seed: the result lines, then the spread or the CSV.
+std::string RunnerOutput(const SimSettings& settings, std::uint32_t seed, OutputMode mode) {
+    CliOptions options;
+    options.settings = settings;
+    options.seed = seed;
+    options.mode = mode;
+    options.stats = mode == OutputMode::Results;
+    options.quiet = true;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommand(options, out, err, nullptr), 0) << err.str();
+    return out.str();
+}
+
+std::string_view NameOf(int dialogId, int controlId) {
+    return res::FindControl(*res::FindDialogTemplate(dialogId), controlId)->name;
+}
+
+// The lines the dialog shows, label and value as the runner joins them, then the note when there is one.
+QString DialogLines(QWidget* spread) {
+    const auto text = [spread](int controlId) {
+        const std::string_view name = NameOf(res::IDD_SPREAD, controlId);
+        QLabel* label = spread->findChild<QLabel*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        EXPECT_NE(label, nullptr) << name;
+        return label ? label->text() : QString();
+    };
+    QString lines;
+    // The labels end in "  :" and the runner puts one blank after it.
+    for (const spread_cases::FigureRow& row : spread_cases::kFigureRows) {
+        lines += text(row.label) + QStringLiteral(" ") + text(row.value) + QStringLiteral("\n");
+    }
+    if (const QString note = text(res::IDC_SPREAD_NOTE); !note.isEmpty()) lines += note + '\n';
+    return lines;
+}
+
+class SpreadButtonTest : public MainDialogTest {
+protected:
+    void Start(std::uint32_t seed) {
+        SeedRandom(seed);
+        Click("IDC_START");
+    }
+};
+
+TEST_F(SpreadButtonTest, EnabledWhileACompletedRunsResultsAreShown) {
+    for (const spread_cases::ButtonStep& step : spread_cases::kButtonSteps) {
+        SCOPED_TRACE(step.what);
+        ModalRecorder recorder;
+        for (const spread_cases::Action& action : step.actions) {
+            const std::string name(action.controlId != 0 ? NameOf(res::IDD_MAIN, action.controlId) : "");
+            switch (action.act) {
+                case spread_cases::Act::Nothing:
+                    break;
+                case spread_cases::Act::Type:
+                    Type(name.c_str(), QString::fromUtf8(action.text));
+                    break;
+                case spread_cases::Act::Click:
+                    Click(name.c_str());
+                    break;
+                case spread_cases::Act::Start:
+                    Start(7);
+                    break;
+            }
+        }
+        EXPECT_EQ(static_cast<int>(recorder.shown.size()), step.boxes);
+        EXPECT_EQ(Enabled("IDC_SPREAD"), step.enabled);
+    }
+}
+
+TEST_F(SpreadButtonTest, EveryFigureIsTheRunnersStats) {
+    struct Case {
+        const char* what;
+        const char* samples;
+        const char* start;
+        const char* target;
+        const char* guard;
+        std::uint32_t seed;
+    };
+    const Case cases[] = {
+        {"one sample", "1", "10", "15", "IDC_GUARD_NONE", 11},
+        {"destructions", "300", "12", "18", "IDC_GUARD_NONE", 2024},
+        {"guarded", "500", "10", "17", "IDC_GUARD_12", 99},
+        {"no attempt", "3", "5", "5", "IDC_GUARD_NONE", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Type("IDC_SAMPLES", c.samples);
+        Type("IDC_START_STAR", c.start);
+        Type("IDC_TARGET_STAR", c.target);
+        Click(c.guard);
+        {
+            ModalRecorder notice;
+            Start(c.seed);
+            ASSERT_EQ(notice.shown.size(), 1u);
+        }
+        ModalRecorder recorder;
+        QString shown;
+        recorder.whileOpen = [&](QWidget* modal) { shown = DialogLines(modal); };
+        Click("IDC_SPREAD");
+        ASSERT_EQ(recorder.shown.size(), 1u);
+        EXPECT_EQ(recorder.shown[0].objectName, QStringLiteral("IDD_SPREAD"));
+        EXPECT_EQ(recorder.shown[0].title, QStringLiteral("소비 메소 분포"));
+
+        const std::string runner = RunnerOutput(dialog->Settings(), c.seed, OutputMode::Results);
+        // The runner's first five lines are the window's own results.
+        std::size_t spreadStart = 0;
+        for (int i = 0; i < 5; ++i) spreadStart = runner.find('\n', spreadStart) + 1;
+        EXPECT_EQ(shown, Utf8(runner.substr(spreadStart)));
+        EXPECT_TRUE(Utf8(runner.substr(0, runner.find('\n'))).endsWith(Text("IDC_MESO_MEAN")));
+    }
+}
+
+// The spread dialog on its own, over the samples of a replayed run.
+class SpreadDialogTest : public testing::Test {
+protected:
+    static constexpr std::uint32_t kSeed = 4242;
+
+    void SetUp() override {
+        settings.sampleCount = 200;
+        settings.startStar = 12;
+        settings.targetStar = 18;
+        settings.starLimit = 25;
+        SeedRandom(kSeed);
+        struct Keep : SampleObserver {
+            SampleTotals* into;
+            void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+            void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+            void OnRunCompleted(const SampleTotals& t) override { *into = t; }
+        } keep;
+        keep.into = &totals;
+        SimState state;
+        SampleTotals running;
+        ASSERT_TRUE(RunSimulation(settings, state, running, keep));
+        spread = std::make_unique<CSpreadDlg>(totals, settings.sampleCount, settings.sampleCount);
+        spread->Create();
+        window = spread->Window();
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    void TearDown() override { platform::SetSaveFileAnswer({}); }
+
+    template <class T>
+    T* Find(const char* name) const {
+        T* widget = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    void TypeBudget(const QString& text) {
+        QLineEdit* edit = Find<QLineEdit>("IDC_BUDGET");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        for (const QChar c : text) {
+            // Hangul comes from an input method, not as key presses.
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(edit, c.toLatin1());
+            } else {
+                edit->insert(QString(c));
+            }
+        }
+    }
+
+    void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
+
+    QString Share() const { return Find<QLabel>("IDC_BUDGET_SHARE")->text(); }
+
+    std::span<const std::int64_t> Mesos() const { return {totals.mesos.data(), totals.mesos.size()}; }
+
+    SimSettings settings;
+    SampleTotals totals;
+    std::unique_ptr<CSpreadDlg> spread;
+    QWidget* window = nullptr;
+};
+
+TEST_F(SpreadDialogTest, BudgetShowsTheShareWithinItAndRefusesWhatIsNoAmount) {
+    // It opens on the mean.
+    EXPECT_EQ(Find<QLineEdit>("IDC_BUDGET")->text(), QString::number(spread->Figures().mean));
+    EXPECT_EQ(Share(), Utf8(BudgetShareText(Mesos(), static_cast<std::int64_t>(spread->Figures().mean))));
+    EXPECT_EQ(Find<QLabel>("IDC_BUDGET_SHARE_LABEL")->text(), QStringLiteral("예산 안에 목표에 닿은 표본  :"));
+
+    std::int64_t budget = static_cast<std::int64_t>(spread->Figures().mean);
+    for (const spread_cases::BudgetCase& c : spread_cases::kBudgetCases) {
+        SCOPED_TRACE(c.typed);
+        ModalRecorder recorder;
+        TypeBudget(QString::fromUtf8(c.typed));
+        Click("IDC_BUDGET_APPLY");
+        if (c.message == nullptr) {
+            EXPECT_TRUE(recorder.shown.empty());
+            budget = *platform::ParseWholeNumber64(c.typed);
+        } else {
+            ASSERT_EQ(recorder.shown.size(), 1u);
+            EXPECT_EQ(recorder.shown[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
+            EXPECT_EQ(recorder.shown[0].title, QStringLiteral("멜보라 시뮬"));
+            EXPECT_EQ(window->focusWidget(), Find<QWidget>("IDC_BUDGET"));
+            EXPECT_EQ(Find<QLineEdit>("IDC_BUDGET")->selectedText(), QString::fromUtf8(c.typed));
+        }
+        // A refused amount leaves the share of the last good one.
+        EXPECT_EQ(Share(), Utf8(BudgetShareText(Mesos(), budget)));
+    }
+    TypeBudget(QStringLiteral("9223372036854775807"));
+    Click("IDC_BUDGET_APPLY");
+    EXPECT_EQ(Share(), QStringLiteral("100.00% (200 / 200)"));
+
+    // Enter in the field shows the share and keeps the dialog open.
+    TypeBudget(QStringLiteral("0"));
+    QTest::keyClick(Find<QLineEdit>("IDC_BUDGET"), Qt::Key_Return);
+    EXPECT_EQ(Share(), QStringLiteral("0.00% (0 / 200)"));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(SpreadDialogTest, CsvIsTheRunnersCsv) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = QDir(folder.path()).filePath(QStringLiteral("표본.csv")).toStdString();
+    std::vector<platform::SaveFileRequest> asked;
+    platform::SetSaveFileAnswer([&](const platform::SaveFileRequest& request) -> std::optional<std::string> {
+        asked.push_back(request);
+        return path;
+    });
+    ModalRecorder recorder;
+    Click("IDC_SAVE_CSV");
+    EXPECT_TRUE(recorder.shown.empty());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].extension, "csv");
+
+    std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
+    ASSERT_TRUE(file);
+    std::ostringstream saved;
+    saved << file.rdbuf();
+    EXPECT_EQ(saved.str(), RunnerOutput(settings, kSeed, OutputMode::Csv));
+}
+
+TEST_F(SpreadDialogTest, CsvCancelledOrNotWritable) {
+    platform::SetSaveFileAnswer([](const platform::SaveFileRequest&) { return std::nullopt; });
+    {
+        ModalRecorder recorder;
+        Click("IDC_SAVE_CSV");
+        EXPECT_TRUE(recorder.shown.empty()) << "a cancel is no error";
+    }
+    QTemporaryDir folder;
+    const std::string missing = QDir(folder.path()).filePath(QStringLiteral("없는 폴더/표본.csv")).toStdString();
+    platform::SetSaveFileAnswer([&](const platform::SaveFileRequest&) { return missing; });
+    ModalRecorder recorder;
+    Click("IDC_SAVE_CSV");
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_TRUE(recorder.shown[0].text.startsWith(QStringLiteral("파일을 저장하지 못했습니다.\n") + Utf8(missing)))
+        << recorder.shown[0].text.toStdString();
+    EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
+}
+
+// Records what the dialog draws.
+struct RecordingCanvas : platform::Canvas {
+    struct Shape {
+        char kind;  // 'F'ill, 'R'ect frame, 'L'ine, 'T'ext
+        int x, y, width, height;
+        platform::Color color;
+        std::string text;
+    };
+    int Width() const override { return 600; }
+    int Height() const override { return 300; }
+    void FillRect(int x, int y, int w, int h, platform::Color c) override {
+        shapes.push_back({'F', x, y, w, h, c, {}});
+    }
+    void FrameRect(int x, int y, int w, int h, platform::Color c) override {
+        shapes.push_back({'R', x, y, w, h, c, {}});
+    }
+    void DrawLine(int x1, int y1, int x2, int y2, platform::Color c, int) override {
+        shapes.push_back({'L', x1, y1, x2 - x1, y2 - y1, c, {}});
+    }
+    void DrawString(int x, int y, std::string_view text, platform::Color c, platform::TextAlign) override {
+        shapes.push_back({'T', x, y, 0, 0, c, std::string(text)});
+    }
+    int TextWidth(std::string_view text) const override { return static_cast<int>(text.size()) * 6; }
+    int TextHeight() const override { return 12; }
+    std::vector<Shape> shapes;
+};
+
+TEST_F(SpreadDialogTest, ChartDrawsABarPerFilledBinAndLabelsTheAmounts) {
+    RecordingCanvas canvas;
+    spread->DrawChart(canvas);
+    const Histogram& h = spread->Chart();
+    ASSERT_FALSE(h.bins.empty());
+    int filled = 0, tallestBar = 0;
+    std::vector<std::string> texts;
+    for (const RecordingCanvas::Shape& s : canvas.shapes) {
+        if (s.kind == 'L') {
+            // Lines may run either way; both ends lie on the canvas.
+            for (const auto& [x, y] : {std::pair{s.x, s.y}, std::pair{s.x + s.width, s.y + s.height}}) {
+                EXPECT_TRUE(x >= 0 && x < 600 && y >= 0 && y < 300) << x << "," << y;
+            }
+        } else if (s.kind != 'T') {
+            EXPECT_TRUE(s.x >= 0 && s.y >= 0 && s.x + s.width <= 600 && s.y + s.height <= 300);
+        }
+        if (s.kind == 'F' && s.color.blue == 215) {
+            ++filled;
+            tallestBar = std::max(tallestBar, s.height);
+        }
+        if (s.kind == 'T') texts.push_back(s.text);
+    }
+    const auto nonEmpty =
+        std::count_if(h.bins.begin(), h.bins.end(), [](const HistogramBin& b) { return b.count > 0; });
+    EXPECT_EQ(filled, nonEmpty);
+    EXPECT_GT(tallestBar, 200) << "the tallest bin fills the plot's height";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), ShortAmountText(h.ticks.front())), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "100%"), texts.end());
+}
+
+TEST_F(SpreadDialogTest, ChartIsPaintedThroughTheWindow) {
+    QWidget* chart = Find<QWidget>("IDC_SPREAD_CHART");
+    const QImage image = chart->grab().toImage();
+    bool bar = false, line = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            bar = bar || c == QColor(120, 165, 215);
+            line = line || c == QColor(200, 40, 40);
+        }
+    }
+    EXPECT_TRUE(bar);
+    EXPECT_TRUE(line);
+}
+
+}  // namespace

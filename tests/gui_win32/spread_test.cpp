@@ -1,0 +1,181 @@
+#include "texts/spread.h"
+#include "cli/runner.h"
+#include "engine/statistics.h"
+#include "tests/gui_cases/spread_cases.h"
+#include "ui/platform/number_text.h"
+#include "win32_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace res;
+
+std::string RunnerOutput(const SimSettings& settings, std::uint32_t seed, OutputMode mode) {
+    CliOptions options;
+    options.settings = settings;
+    options.seed = seed;
+    options.mode = mode;
+    options.stats = mode == OutputMode::Results;
+    options.quiet = true;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommand(options, out, err, nullptr), 0) << err.str();
+    return out.str();
+}
+
+// The figures as the runner joins label and value, then the note when there is one.
+std::string DialogLines(HWND spread) {
+    std::string lines;
+    for (const spread_cases::FigureRow& row : spread_cases::kFigureRows) {
+        lines += WindowText(GetDlgItem(spread, row.label)) + " " + WindowText(GetDlgItem(spread, row.value)) + "\n";
+    }
+    if (const std::string note = WindowText(GetDlgItem(spread, IDC_SPREAD_NOTE)); !note.empty()) lines += note + "\n";
+    return lines;
+}
+
+// Whether the control shows a pixel of each colour, read back from the screen.
+std::pair<bool, bool> ShowsColours(HWND control, COLORREF first, COLORREF second) {
+    RECT rect{};
+    GetClientRect(control, &rect);
+    const int width = rect.right, height = rect.bottom;
+    HDC screen = GetDC(control);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    bool a = false, b = false;
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (int i = 0; bits != nullptr && i < width * height; ++i) {
+        const std::uint32_t p = pixels[i] & 0xFFFFFF;  // 0x00RRGGBB
+        const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        a = a || c == first;
+        b = b || c == second;
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(control, screen);
+    return {a, b};
+}
+
+class Win32SpreadTest : public Win32DialogTest {
+protected:
+    void Start(std::uint32_t seed) {
+        SeedRandom(seed);
+        Click(IDC_START);
+    }
+    void TearDown() override {
+        platform::SetSaveFileAnswer({});
+        Win32DialogTest::TearDown();
+    }
+};
+
+TEST_F(Win32SpreadTest, ButtonIsEnabledWhileACompletedRunsResultsAreShown) {
+    for (const spread_cases::ButtonStep& step : spread_cases::kButtonSteps) {
+        SCOPED_TRACE(step.what);
+        BoxRecorder recorder;
+        for (const spread_cases::Action& action : step.actions) {
+            switch (action.act) {
+                case spread_cases::Act::Nothing:
+                    break;
+                case spread_cases::Act::Type:
+                    Type(action.controlId, action.text);
+                    break;
+                case spread_cases::Act::Click:
+                    Click(action.controlId);
+                    break;
+                case spread_cases::Act::Start:
+                    Start(7);
+                    break;
+            }
+        }
+        EXPECT_EQ(static_cast<int>(recorder.shown.size()), step.boxes);
+        EXPECT_EQ(Enabled(IDC_SPREAD), step.enabled);
+    }
+}
+
+TEST_F(Win32SpreadTest, FiguresBudgetCsvAndChart) {
+    constexpr std::uint32_t kSeed = 2024;
+    Type(IDC_SAMPLES, "300");
+    Type(IDC_START_STAR, "12");
+    Type(IDC_TARGET_STAR, "18");
+    {
+        BoxRecorder notice;
+        Start(kSeed);
+        ASSERT_EQ(notice.shown.size(), 1u);
+    }
+    const std::filesystem::path csv = std::filesystem::temp_directory_path() / "melvora-spread-test.csv";
+    std::filesystem::remove(csv);
+    platform::SetSaveFileAnswer([&](const platform::SaveFileRequest&) { return csv.string(); });
+
+    struct BudgetSeen {
+        std::string message;  // empty for none
+        std::string share;
+    };
+    std::vector<BudgetSeen> budgets;
+    std::string shown;
+    std::pair<bool, bool> colours;
+    ModalCloser closer(Hwnd());
+    closer.act = [&](HWND spread) {
+        shown = DialogLines(spread);
+        for (const spread_cases::BudgetCase& c : spread_cases::kBudgetCases) {
+            BoxRecorder boxes;
+            SetWindowTextW(GetDlgItem(spread, IDC_BUDGET), platform::win32::Widen(c.typed).c_str());
+            SendMessageW(GetDlgItem(spread, IDC_BUDGET_APPLY), BM_CLICK, 0, 0);
+            budgets.push_back({boxes.shown.empty() ? std::string() : boxes.shown[0].text,
+                               WindowText(GetDlgItem(spread, IDC_BUDGET_SHARE))});
+            if (!boxes.shown.empty()) {
+                EXPECT_EQ(boxes.shown[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+            }
+        }
+        SendMessageW(GetDlgItem(spread, IDC_SAVE_CSV), BM_CLICK, 0, 0);
+        HWND chart = GetDlgItem(spread, IDC_SPREAD_CHART);
+        UpdateWindow(chart);
+        colours = ShowsColours(chart, RGB(120, 165, 215), RGB(200, 40, 40));
+        PostMessageW(spread, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    Click(IDC_SPREAD);
+
+    ASSERT_EQ(closer.seen.size(), 1u);
+    EXPECT_EQ(closer.seen[0].caption, "소비 메소 분포");
+    const std::string runner = RunnerOutput(dialog->Settings(), kSeed, OutputMode::Results);
+    std::size_t spreadStart = 0;
+    for (int i = 0; i < 5; ++i) spreadStart = runner.find('\n', spreadStart) + 1;
+    EXPECT_EQ(shown, runner.substr(spreadStart));
+
+    // The budget's share, from the samples the runner writes as CSV.
+    const std::string csvText = RunnerOutput(dialog->Settings(), kSeed, OutputMode::Csv);
+    std::vector<std::int64_t> mesos;
+    std::istringstream lines(csvText);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) mesos.push_back(std::stoll(line.substr(line.find(',') + 1)));
+    // The field opens on the mean.
+    auto budget = static_cast<std::int64_t>(MeanMeso(mesos.data(), static_cast<std::int32_t>(mesos.size())));
+    ASSERT_EQ(budgets.size(), std::size(spread_cases::kBudgetCases));
+    for (std::size_t i = 0; i < budgets.size(); ++i) {
+        const spread_cases::BudgetCase& c = spread_cases::kBudgetCases[i];
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(budgets[i].message, c.message == nullptr ? "" : c.message);
+        if (c.message == nullptr) budget = *platform::ParseWholeNumber64(c.typed);
+        EXPECT_EQ(budgets[i].share, BudgetShareText(mesos, budget));
+    }
+
+    std::ifstream file(csv, std::ios::binary);
+    std::ostringstream saved;
+    saved << file.rdbuf();
+    EXPECT_EQ(saved.str(), csvText);
+    file.close();
+    std::filesystem::remove(csv);
+
+    EXPECT_TRUE(colours.first) << "bars drawn";
+    EXPECT_TRUE(colours.second) << "cumulative share drawn";
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#include "texts/spread.h"
+
+#include "engine/statistics.h"
+#include "engine/wide_sum.h"
+#include "texts/result_texts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+namespace {
+
+constexpr std::uint64_t kMaxAmount = std::numeric_limits<std::uint64_t>::max();
+
+// Fixed-point text with a point whatever the C locale: the window runs under the desktop's locale.
+std::string Fixed(double value, int decimals) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+std::uint64_t TruncatedAmount(double value) {
+    if (!(value > 0.0)) return 0;
+    // 2^64 is the first double past the largest amount.
+    if (value >= 18446744073709551616.0) return kMaxAmount;
+    return static_cast<std::uint64_t>(value);
+}
+
+std::string DestructionLabel(std::size_t destructions) {
+    switch (destructions) {
+        case 0:
+            return "파괴 없이 완료한 표본";
+        case 1:
+            return "파괴 1회로 완료한 표본";
+        case 2:
+            return "파괴 2회로 완료한 표본";
+        default:
+            return "파괴 3회 이상으로 완료한 표본";
+    }
+}
+
+// Whether the amount, without its trailing zeros, is one of the leading digits given.
+bool LeadsWith(std::uint64_t value, std::initializer_list<std::uint64_t> leading) {
+    if (value == 0) return false;
+    while (value % 10 == 0) value /= 10;
+    return std::find(leading.begin(), leading.end(), value) != leading.end();
+}
+
+// Round amounts from 1 up past the largest 64-bit signed amount, with the given leading figures per power of ten
+// (in tenths: 15 stands for 1.5).
+std::vector<std::uint64_t> RoundAmounts(std::initializer_list<std::uint64_t> tenths) {
+    std::vector<std::uint64_t> amounts;
+    for (std::uint64_t power = 1;; power *= 10) {
+        for (const std::uint64_t t : tenths) {
+            if (power == 1) {
+                if (t % 10 == 0) amounts.push_back(t / 10);
+                continue;
+            }
+            if (t > kMaxAmount / (power / 10)) return amounts;
+            amounts.push_back(t * (power / 10));
+        }
+        if (power > kMaxAmount / 10) return amounts;
+    }
+}
+
+std::vector<std::uint64_t> LinearEdges(std::uint64_t low, std::uint64_t high) {
+    // The smallest step of 1, 2 or 5 times a power of ten that covers the range in at most twenty bins.
+    const std::uint64_t wanted = std::max<std::uint64_t>(1, (high - low + 19) / 20);
+    std::uint64_t step = 1;
+    for (std::uint64_t power = 1; step < wanted; power *= 10) {
+        for (const std::uint64_t m : {1, 2, 5}) {
+            step = m * power;
+            if (step >= wanted) break;
+        }
+    }
+    std::vector<std::uint64_t> edges;
+    const std::uint64_t last = (high / step + 1) * step;  // above the largest amount; below 2^64 for any int64
+    for (std::uint64_t edge = low / step * step; edge <= last; edge += step) edges.push_back(edge);
+    return edges;
+}
+
+std::vector<std::uint64_t> LogEdges(std::uint64_t low, std::uint64_t high) {
+    std::vector<std::uint64_t> edges;
+    // The finest set of round amounts that keeps the bins to about thirty.
+    for (const auto& tenths :
+         {std::initializer_list<std::uint64_t>{10, 12, 15, 20, 25, 30, 40, 50, 60, 80},
+          std::initializer_list<std::uint64_t>{10, 20, 30, 50}, std::initializer_list<std::uint64_t>{10, 30},
+          std::initializer_list<std::uint64_t>{10}}) {
+        const std::vector<std::uint64_t> amounts = RoundAmounts(tenths);
+        const auto first = std::prev(std::upper_bound(amounts.begin(), amounts.end(), low));
+        const auto last = std::upper_bound(amounts.begin(), amounts.end(), high);
+        edges.assign(first, last + 1);
+        if (edges.size() <= 31) break;
+    }
+    return edges;
+}
+
+}  // namespace
+
+std::uint64_t NearestRank(std::span<const std::int64_t> sorted, std::uint32_t percent) {
+    const auto n = static_cast<std::uint64_t>(sorted.size());
+    const std::uint64_t rank = std::max<std::uint64_t>(1, (percent * n + 99) / 100);
+    return static_cast<std::uint64_t>(sorted[rank - 1]);
+}
+
+SpreadFigures ComputeSpread(const SampleTotals& totals, std::int32_t sampleCount, std::int32_t distinctSamples) {
+    SpreadFigures f;
+    f.samples = sampleCount;
+    f.distinctSamples = std::clamp(distinctSamples, 1, sampleCount);
+    const std::int64_t* mesos = totals.mesos.data();
+    f.mean = MeanMeso(mesos, sampleCount);
+
+    std::vector<std::int64_t> sorted(mesos, mesos + sampleCount);
+    std::sort(sorted.begin(), sorted.end());
+    f.median = NearestRank(sorted, 50);
+    f.p75 = NearestRank(sorted, 75);
+    f.p90 = NearestRank(sorted, 90);
+    f.p95 = NearestRank(sorted, 95);
+    f.p99 = NearestRank(sorted, 99);
+    f.max = NearestRank(sorted, 100);
+
+    for (std::int32_t i = 0; i < sampleCount; ++i) {
+        const std::int32_t d = totals.destructions[static_cast<std::size_t>(i)];
+        ++f.byDestructions[static_cast<std::size_t>(std::clamp(d, 0, 3))];
+    }
+
+    if (f.distinctSamples >= 2) {
+        // Normal approximation: the mean of d independent samples lies within 1.96 standard errors of the true
+        // mean 95% of the time. Samples from the first replay on copy earlier ones and add nothing, so mean and
+        // deviation are those of the distinct samples, which come first.
+        const auto d = static_cast<std::uint32_t>(f.distinctSamples);
+        WideSum total;
+        for (std::uint32_t i = 0; i < d; ++i) total.Add(WideSum(static_cast<std::uint64_t>(mesos[i])));
+        // The mean as a whole part and a fraction: near 2^63 a double could not hold it to the meso.
+        const std::uint64_t whole = total.DividedBy(d).Low();
+        const double fraction =
+            static_cast<double>(total.Low() - whole * d) / static_cast<double>(d);  // the remainder, below d
+        WideSum squares;
+        for (std::uint32_t i = 0; i < d; ++i) {
+            const auto x = static_cast<std::uint64_t>(mesos[i]);
+            const std::uint64_t deviation = x >= whole ? x - whole : whole - x;
+            squares.AddSaturating(WideSum::Product(deviation, deviation));
+        }
+        // About the exact mean rather than its whole part.
+        const double sum = std::max(0.0, squares.ToDouble() - static_cast<double>(d) * fraction * fraction);
+        const double halfWidth = 1.96 * std::sqrt(sum / static_cast<double>(d - 1) / static_cast<double>(d));
+        const double below = std::floor(fraction - halfWidth);  // never above 0
+        const double above = std::floor(fraction + halfWidth);  // never below 0
+        f.hasInterval = true;
+        f.intervalLow = -below >= static_cast<double>(whole) ? 0 : whole - TruncatedAmount(-below);
+        const std::uint64_t up = TruncatedAmount(above);
+        f.intervalHigh = up >= kMaxAmount - whole ? kMaxAmount : whole + up;
+    }
+    return f;
+}
+
+std::string ShareText(std::int64_t part, std::int64_t whole) {
+    const double percent = whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+    return Fixed(percent, 2) + "% (" + std::to_string(part) + " / " + std::to_string(whole) + ")";
+}
+
+std::vector<SpreadRow> SpreadRows(const SpreadFigures& f) {
+    std::vector<SpreadRow> rows = {
+        {"소비 메소(평균)", AmountText(f.mean)},         {"소비 메소(중앙값)", AmountText(f.median)},
+        {"소비 메소(상위 25% 경계)", AmountText(f.p75)}, {"소비 메소(상위 10% 경계)", AmountText(f.p90)},
+        {"소비 메소(상위 5% 경계)", AmountText(f.p95)},  {"소비 메소(상위 1% 경계)", AmountText(f.p99)},
+        {"소비 메소(최대)", AmountText(f.max)},
+    };
+    for (std::size_t d = 0; d < f.byDestructions.size(); ++d) {
+        rows.push_back({DestructionLabel(d), ShareText(f.byDestructions[d], f.samples)});
+    }
+    rows.push_back({"서로 다른 표본", FormatGrouped(static_cast<std::uint64_t>(f.distinctSamples)) + " / " +
+                                          FormatGrouped(static_cast<std::uint64_t>(f.samples))});
+    rows.push_back({"소비 메소(평균의 95% 신뢰구간)",
+                    f.hasInterval ? AmountText(f.intervalLow) + " ~ " + AmountText(f.intervalHigh) : "-"});
+    return rows;
+}
+
+std::string DistinctSamplesNote(const SpreadFigures& f) {
+    if (f.distinctSamples >= f.samples) return {};
+    return "난수 생성기가 한 바퀴 돌아 같은 상태로 돌아왔기 때문에, 표본 " +
+           FormatGrouped(static_cast<std::uint64_t>(f.samples)) + "개 중 서로 다른 것은 " +
+           FormatGrouped(static_cast<std::uint64_t>(f.distinctSamples)) +
+           "개뿐이고 나머지는 앞의 표본을 그대로 되풀이합니다. 신뢰구간은 서로 다른 표본의 수로 구했습니다.";
+}
+
+std::string SpreadLines(const SpreadFigures& figures) {
+    std::string text;
+    for (const SpreadRow& row : SpreadRows(figures)) text += row.label + "  : " + row.value + "\n";
+    if (const std::string note = DistinctSamplesNote(figures); !note.empty()) text += note + "\n";
+    return text;
+}
+
+std::string BudgetShareText(std::span<const std::int64_t> mesos, std::int64_t budget) {
+    const auto within = std::count_if(mesos.begin(), mesos.end(), [budget](std::int64_t m) { return m <= budget; });
+    return ShareText(within, static_cast<std::int64_t>(mesos.size()));
+}
+
+std::string ShortAmountText(std::uint64_t mesos) {
+    struct Unit {
+        std::uint64_t size;
+        const char* name;
+    };
+    static constexpr Unit kUnits[] = {
+        {10'000'000'000'000'000ULL, "경"}, {1'000'000'000'000ULL, "조"}, {100'000'000ULL, "억"}, {10'000ULL, "만"}};
+    for (const Unit& unit : kUnits) {
+        if (mesos < unit.size) continue;
+        const double q = static_cast<double>(mesos) / static_cast<double>(unit.size);
+        if (q >= 100.0) return FormatGrouped(static_cast<std::uint64_t>(std::llround(q))) + unit.name;
+        std::string text = Fixed(q, q >= 10.0 ? 1 : 2);
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        return text + unit.name;
+    }
+    return FormatGrouped(mesos);
+}
+
+Histogram MakeHistogram(std::span<const std::int64_t> mesos) {
+    Histogram h;
+    if (mesos.empty()) return h;
+    const auto [minIt, maxIt] = std::minmax_element(mesos.begin(), mesos.end());
+    const auto low = static_cast<std::uint64_t>(*minIt);
+    const auto high = static_cast<std::uint64_t>(*maxIt);
+    h.logarithmic = low > 0 && high / 20 >= low;
+    const std::vector<std::uint64_t> edges = h.logarithmic ? LogEdges(low, high) : LinearEdges(low, high);
+
+    h.bins.resize(edges.size() - 1);
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+        h.bins[i].low = edges[i];
+        h.bins[i].high = edges[i + 1];
+    }
+    for (const std::int64_t m : mesos) {
+        const auto bin =
+            std::upper_bound(edges.begin(), edges.end(), static_cast<std::uint64_t>(m)) - edges.begin() - 1;
+        ++h.bins[static_cast<std::size_t>(bin)].count;
+    }
+    std::int64_t cumulative = 0;
+    for (HistogramBin& bin : h.bins) {
+        cumulative += bin.count;
+        bin.cumulativeShare = static_cast<double>(cumulative) / static_cast<double>(mesos.size());
+        h.tallest = std::max(h.tallest, bin.count);
+    }
+
+    if (h.logarithmic) {
+        for (const std::uint64_t edge : edges) {
+            if (LeadsWith(edge, {1})) h.ticks.push_back(edge);
+        }
+        if (h.ticks.size() < 3) {
+            h.ticks.clear();
+            for (const std::uint64_t edge : edges) {
+                if (LeadsWith(edge, {1, 2, 5})) h.ticks.push_back(edge);
+            }
+        }
+    } else {
+        const std::size_t every = (edges.size() + 5) / 6;
+        for (std::size_t i = 0; i < edges.size(); i += every) h.ticks.push_back(edges[i]);
+    }
+    return h;
+}
+
+void WriteSampleCsv(std::ostream& out, const SampleTotals& totals, std::int32_t sampleCount) {
+    out << "sample,mesos,failures,destructions,chance_times\n";
+    std::string line;
+    for (std::int32_t i = 0; i < sampleCount; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        line = std::to_string(i + 1) + ',' + std::to_string(totals.mesos[k]) + ',' +
+               std::to_string(totals.failures[k]) + ',' + std::to_string(totals.destructions[k]) + ',' +
+               std::to_string(totals.chanceTimes[k]) + '\n';
+        out << line;
+    }
+}

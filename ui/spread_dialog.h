@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/settings.h"
+#include "texts/spread.h"
+#include "ui/platform/canvas.h"
+#include "ui/platform/data_exchange.h"
+#include "ui/platform/dialog.h"
+#include "ui/platform/message_map.h"
+
+#include <cstdint>
+
+// How the mesos of the last run spread over its samples: a histogram with the cumulative share over it, the
+// figures the runner's --stats prints, the share of samples within a budget, and the samples saved as CSV.
+class CSpreadDlg : public platform::Dialog {
+public:
+    // The first `sampleCount` samples of the totals, of which `distinctSamples` are no replay of an earlier one. The
+    // totals must outlive the dialog.
+    CSpreadDlg(const SampleTotals& totals, std::int32_t sampleCount, std::int32_t distinctSamples);
+
+    const SpreadFigures& Figures() const { return figures_; }
+    const Histogram& Chart() const { return histogram_; }
+
+    // Draws the histogram and the cumulative share into the chart control.
+    void DrawChart(platform::Canvas& canvas);
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(platform::DataExchange& exchange) override;
+    // Enter in the budget field shows its share instead of closing the dialog.
+    void OnOK() override { OnBudgetApply(); }
+    bool OnMessage(platform::Message& message) override;
+
+private:
+    friend struct SpreadDialogMessageMap;
+
+    void OnBudgetApply();
+    void OnSaveCsv();
+
+    const SampleTotals& totals_;
+    std::int32_t sampleCount_;
+    SpreadFigures figures_;
+    Histogram histogram_;
+    std::int64_t budget_ = 0;
+};
