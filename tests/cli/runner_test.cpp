@@ -132,20 +132,22 @@ TEST(CliRunner, IntervalOfTheMeanCountsOnlyDistinctSamples) {
         totals.destructions.push_back(0);
         totals.chanceTimes.push_back(0);
     }
-    // Mean 2000, deviation 1000 (divisor n - 1): with all six the half-width is 1.96 × 1095.4 / √6 = 876.5.
-    totals.distinctSamples = 6;
-    EXPECT_EQ(IndependenceLines(totals, 6),
-              "서로 다른 표본  : 6 / 6\n"
-              "소비 메소(평균의 95% 신뢰구간)  : 1,123 메소 ~ 2,876 메소\n");
-    // The last four repeat the first two: deviation 1414.2, half-width 1.96 × 1414.2 / √2 = 1960.
-    totals.distinctSamples = 2;
-    EXPECT_EQ(IndependenceLines(totals, 6),
-              "서로 다른 표본  : 2 / 6\n"
-              "소비 메소(평균의 95% 신뢰구간)  : 40 메소 ~ 3,960 메소\n");
-    totals.distinctSamples = 1;
-    EXPECT_EQ(IndependenceLines(totals, 6),
-              "서로 다른 표본  : 1 / 6\n"
-              "소비 메소(평균의 95% 신뢰구간)  : -\n");
+    struct Case {
+        std::int32_t distinct;
+        const char* lines;
+    };
+    const Case cases[] = {
+        // Mean 2000, deviation 1000 (divisor n - 1): with all six the half-width is 1.96 × 1095.4 / √6 = 876.5.
+        {6, "서로 다른 표본  : 6 / 6\n소비 메소(평균의 95% 신뢰구간)  : 1,123 메소 ~ 2,876 메소\n"},
+        // The last four repeat the first two: deviation 1414.2, half-width 1.96 × 1414.2 / √2 = 1960.
+        {2, "서로 다른 표본  : 2 / 6\n소비 메소(평균의 95% 신뢰구간)  : 40 메소 ~ 3,960 메소\n"},
+        {1, "서로 다른 표본  : 1 / 6\n소비 메소(평균의 95% 신뢰구간)  : -\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distinct);
+        const std::string lines = SpreadLines(ComputeSpread(totals, 6, c.distinct));
+        EXPECT_NE(lines.find(c.lines), std::string::npos) << lines;
+    }
 }
 
 bool LongRunsSkipped() {
