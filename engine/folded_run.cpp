@@ -26,8 +26,8 @@ constexpr int kStates = 2 * kStarsPerKind;  // star × (no drop before, one drop
 constexpr std::uint8_t kSlowBucket = 0xFF;
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 // Two success and two destroy thresholds per star give at most 51 positions, so a pair of positions fits in 12 bits.
-constexpr unsigned kPairShift = 12;
-static_assert((2 * kStarsPerKind + 1) * (2 * kStarsPerKind + 1) <= (1 << kPairShift));
+constexpr unsigned kMaxPairShift = 12;
+static_assert((2 * kStarsPerKind + 1) * (2 * kStarsPerKind + 1) <= (1 << kMaxPairShift));
 
 int StateOf(std::int32_t star, std::int32_t dropStreak) {
     return star * 2 + (dropStreak == -1 ? 1 : 0);
@@ -82,8 +82,11 @@ public:
                                        (kDraw3.Apply(g) >> 16) & 32767u, (kDraw4.Apply(g) >> 16) & 32767u));
     }
     const Step* Steps() const { return steps_.data(); }
-    // The state two blocks on: at (state << kPairShift) + first position × positions + second position.
+    // The state two blocks on: at (state << PairShift()) + first position × positions + second position.
     const std::uint8_t* PairNext() const { return pairNext_.data(); }
+    // Just wide enough for the run's pairs of positions: rows a whole 4 KiB apart would all fall in the same few
+    // cache sets and evict one another.
+    unsigned PairShift() const { return pairShift_; }
     int Positions() const { return positions_; }
     // The states a step can start from: every star below the target, with or without a drop before.
     int States() const { return states_; }
@@ -106,6 +109,7 @@ private:
     std::vector<Step> steps_;
     std::vector<std::uint8_t> pairNext_;
     int positions_ = 0;
+    unsigned pairShift_ = 0;
     int states_ = 0;
     Tally prefix_;
     int startState_ = 0;
@@ -177,13 +181,14 @@ FoldedTables::FoldedTables(const SimSettings& settings) {
     }
 
     // Two blocks per lookup halve the chain of dependent loads that paces the run.
-    pairNext_.assign(static_cast<std::size_t>(kStates) << kPairShift, 0);
+    while ((1 << pairShift_) < positions_ * positions_) ++pairShift_;
+    pairNext_.assign(static_cast<std::size_t>(kStates) << pairShift_, 0);
     for (int state = 0; state < 2 * target; ++state) {
         for (int p1 = 0; p1 < positions_; ++p1) {
             const int middle = steps_[static_cast<std::size_t>(state * positions_ + p1)].nextBase;
             for (int p2 = 0; p2 < positions_; ++p2) {
                 const int next = steps_[static_cast<std::size_t>(middle + p2)].nextBase / positions_;
-                pairNext_[(static_cast<std::size_t>(state) << kPairShift) +
+                pairNext_[(static_cast<std::size_t>(state) << pairShift_) +
                           static_cast<std::size_t>(p1 * positions_ + p2)] = static_cast<std::uint8_t>(next);
             }
         }
@@ -225,6 +230,7 @@ Tally FoldedPlayer::PlaySample(std::uint32_t& generator, std::uint64_t& blocks, 
     const Step* const steps = tables_.Steps();
     const std::uint8_t* const pairNext = tables_.PairNext();
     const auto positions = static_cast<unsigned>(tables_.Positions());
+    const unsigned pairShift = tables_.PairShift();
     const std::uint32_t sampleStart = generator;
     // The states this sample has been in at a block boundary where the generator stood where the sample started.
     std::uint64_t seenAtStart = std::uint64_t{1} << tables_.StartState();
@@ -262,7 +268,7 @@ Tally FoldedPlayer::PlaySample(std::uint32_t& generator, std::uint64_t& blocks, 
             g = after;
             break;
         }
-        const unsigned next = pairNext[(state << kPairShift) + p1 * positions + p2];
+        const unsigned next = pairNext[(state << pairShift) + p1 * positions + p2];
         if (middle == sampleStart) [[unlikely]] {
             generator = middle;
             checkEndless(first.nextBase / positions);
@@ -323,6 +329,7 @@ void PlayPath(const FoldedTables& tables, std::uint32_t& g, unsigned& base, std:
     const Step* const steps = tables.Steps();
     const std::uint8_t* const pairNext = tables.PairNext();
     const auto positions = static_cast<unsigned>(tables.Positions());
+    const unsigned pairShift = tables.PairShift();
     Tally tally = piece.partial;  // a local, so that it can stay in registers
     std::uint64_t packed = 0;
     std::int64_t untilUnpack = kPairsPerUnpack;
@@ -343,7 +350,7 @@ void PlayPath(const FoldedTables& tables, std::uint32_t& g, unsigned& base, std:
         const Step& first = steps[state * positions + p1];
         play(first, block);
         play(steps[first.nextBase + p2], block + 1);
-        state = pairNext[(state << kPairShift) + p1 * positions + p2];
+        state = pairNext[(state << pairShift) + p1 * positions + p2];
         g = kDraw8.Apply(g);
         if (--untilUnpack == 0) {
             Unpack(packed, tally);
