@@ -24,6 +24,10 @@ constexpr RandomJump kDraw1 = RandomJumpOf(1), kDraw2 = RandomJumpOf(2), kDraw3 
                      kDraw4 = RandomJumpOf(4), kDraw8 = RandomJumpOf(8);
 constexpr int kStates = 2 * kStarsPerKind;  // star × (no drop before, one drop before)
 constexpr std::uint8_t kSlowBucket = 0xFF;
+// Buckets on the top bits of the first draw. Fewer than its 15 bits keep the table small enough to stay in the
+// first-level cache beside the step tables, at the price of a few more buckets that hold a threshold.
+constexpr unsigned kBucketBits = 13;
+constexpr unsigned kBucketValueBits = 60 - kBucketBits;  // each bucket covers 2^this block values
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 // Two success and two destroy thresholds per star give at most 51 positions, so a pair of positions fits in 12 bits.
 constexpr unsigned kMaxPairShift = 12;
@@ -74,7 +78,7 @@ public:
     // Where the value of the block drawn from generator state g falls among the thresholds: the number of
     // thresholds at or below it. The first draw alone almost always tells.
     unsigned Position(std::uint32_t g) const {
-        const unsigned bucket = bucket_[(kDraw1.Apply(g) >> 16) & 32767u];
+        const unsigned bucket = bucket_[(kDraw1.Apply(g) >> (31 - kBucketBits)) & ((1u << kBucketBits) - 1)];
         if (bucket != kSlowBucket) [[likely]] {
             return bucket;
         }
@@ -105,7 +109,7 @@ private:
     }
 
     std::vector<std::uint64_t> thresholds_;  // sorted, distinct
-    std::array<std::uint8_t, 32768> bucket_{};
+    std::array<std::uint8_t, std::size_t{1} << kBucketBits> bucket_{};
     std::vector<Step> steps_;
     std::vector<std::uint8_t> pairNext_;
     int positions_ = 0;
@@ -130,10 +134,14 @@ FoldedTables::FoldedTables(const SimSettings& settings) {
     thresholds_.erase(std::unique(thresholds_.begin(), thresholds_.end()), thresholds_.end());
     positions_ = static_cast<int>(thresholds_.size()) + 1;
 
-    // A bucket of the first draw covers 2^45 values; its position is fixed unless a threshold lies inside it.
-    for (std::uint64_t b = 0; b < 32768; ++b) bucket_[b] = static_cast<std::uint8_t>(SlowPosition(b << 45));
+    // A bucket covers 2^kBucketValueBits values; its position is fixed unless a threshold lies inside it.
+    for (std::uint64_t b = 0; b < bucket_.size(); ++b) {
+        bucket_[b] = static_cast<std::uint8_t>(SlowPosition(b << kBucketValueBits));
+    }
     for (std::uint64_t t : thresholds_) {
-        if (t < kBlockValues && (t & ((std::uint64_t{1} << 45) - 1)) != 0) bucket_[t >> 45] = kSlowBucket;
+        if (t < kBlockValues && (t & ((std::uint64_t{1} << kBucketValueBits) - 1)) != 0) {
+            bucket_[t >> kBucketValueBits] = kSlowBucket;
+        }
     }
 
     // A roll that stands for each position: the roll of its lowest value.
