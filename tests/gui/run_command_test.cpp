@@ -1,31 +1,14 @@
 #include "main_dialog_fixture.h"
 #include "tests/gui_cases/dialog_cases.h"
+#include "tests/gui_cases/engine_replay.h"
 #include "texts/result_texts.h"
 
 #include <QCloseEvent>
 
 namespace {
 
-// Plays the same settings and seed through the engine alone, for the figures the window must show.
-struct Replay : SampleObserver {
-    SampleTotals totals;
-    std::string lastProgress;
-    void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    void OnSampleCompleted(std::int32_t attempts, std::int32_t target, std::int32_t sample, std::int32_t,
-                           std::int32_t) override {
-        lastProgress = SampleCompletedText(attempts, target, sample);
-    }
-    void OnRunCompleted(const SampleTotals& t) override { totals = t; }
-};
-
-Replay ReplayRun(SimSettings settings, std::uint32_t seed) {
-    SeedRandom(seed);
-    Replay replay;
-    SimState state;
-    SampleTotals totals;
-    RunSimulation(settings, state, totals, replay);
-    return replay;
-}
+using dialog_cases::Replay;
+using dialog_cases::ReplayRun;
 
 class RunCommandTest : public MainDialogTest {
 protected:
