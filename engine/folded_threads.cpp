@@ -1,0 +1,274 @@
+// Many threads. The block stream is cut into chunks handed out in order. A worker does not know the state at its
+// chunk's start, so it plays every state with the same draws until they have all come to one state (checked as it
+// goes, never assumed), then plays that one path to the chunk's end. The run's own thread stitches the chunks in
+// order: it knows the state the previous chunk ended in, plays the few blocks before the merge from there, and sends
+// every notification itself.
+#include "engine/folded_kernel.h"
+#include "engine/folded_run.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace folded {
+namespace {
+
+// A sample longer than this many blocks is left to the single thread, which watches for a sample that never ends.
+constexpr std::uint64_t kLongSampleBlocks = std::uint64_t{1} << 28;
+
+// What one path did over part of a chunk. Its first completion, or its partial when it has none, continues the sample
+// the path came in with; later completions are whole samples.
+struct Piece {
+    struct Completion {
+        Tally tally;
+        std::uint32_t block;  // the block, within the chunk, that completed the sample
+    };
+    std::vector<Completion> completions;
+    Tally partial;
+};
+
+struct ChunkResult {
+    bool merged = false;
+    std::uint32_t mergeBlock = 0;  // every state stands in the same state after this many blocks
+    unsigned mergedState = 0;
+    Piece after;  // the one path from there to the chunk's end
+    unsigned endState = 0;
+    std::exception_ptr failure;
+};
+
+// Plays blocks [from, to) of a chunk on one path from generator state g, adding to `piece`.
+void PlayPath(const FoldedTables& tables, std::uint32_t& g, unsigned& state, std::uint32_t from, std::uint32_t to,
+              Piece& piece) {
+    Path path{g, state, piece.partial, 0};
+    std::uint32_t block = from;
+    const auto complete = [&](std::uint32_t completing) {
+        Unpack(path.packed, path.tally);
+        piece.completions.push_back({path.tally, completing});
+        path.tally = tables.Prefix();
+    };
+    for (;;) {
+        const std::int64_t budget = std::min<std::int64_t>(kPairsPerUnpack, (to - block) / 2);
+        if (budget == 0) break;
+        std::int64_t left = budget;
+        const PairsEnd end = PlayPairs(tables, path, left);
+        block += static_cast<std::uint32_t>(2 * (budget - left));
+        if (end != PairsEnd::Budget) {
+            block += end == PairsEnd::CompletedOnFirst ? 1 : 2;
+            complete(block - 1);
+        } else {
+            Unpack(path.packed, path.tally);
+        }
+    }
+    if (block < to) {
+        if (PlayBlock(tables, path).completes) {
+            complete(block);
+        }
+        ++block;
+    }
+    Unpack(path.packed, path.tally);
+    piece.partial = path.tally;
+    g = path.g;
+    state = path.state;
+}
+
+ChunkResult PlayChunk(const FoldedTables& tables, std::uint32_t chunkStart, std::uint32_t chunkBlocks) {
+    ChunkResult result;
+    const Step* const steps = tables.Steps();
+    const auto positions = static_cast<unsigned>(tables.Positions());
+    // The distinct states the chunk may stand in after each block, until only one is left.
+    unsigned live[kStates];
+    unsigned count = static_cast<unsigned>(tables.States());
+    for (unsigned s = 0; s < count; ++s) live[s] = s;
+    std::uint32_t g = chunkStart;
+    std::uint32_t block = 0;
+    while (count > 1 && block < chunkBlocks) {
+        const unsigned p = tables.Position(g);
+        g = kDraw4.Apply(g);
+        ++block;
+        std::uint64_t seen = 0;
+        unsigned kept = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned next = steps[live[i] * positions + p].next;
+            const std::uint64_t bit = std::uint64_t{1} << next;
+            if ((seen & bit) == 0) {
+                seen |= bit;
+                live[kept++] = next;
+            }
+        }
+        count = kept;
+    }
+    if (count > 1) return result;  // not merged: the stitching thread plays this chunk itself
+    result.merged = true;
+    result.mergeBlock = block;
+    result.mergedState = live[0];
+    unsigned state = live[0];
+    PlayPath(tables, g, state, block, chunkBlocks, result.after);
+    result.endState = state;
+    return result;
+}
+
+// Chunks played ahead by worker threads, handed to the stitching thread in order.
+class ChunkPool {
+public:
+    ChunkPool(const FoldedTables& tables, std::uint32_t runStart, int workers, std::uint32_t chunkBlocks)
+        : tables_(tables), chunkBlocks_(chunkBlocks) {
+        window_ = static_cast<std::size_t>(2 * workers + 2);
+        slots_.resize(window_);
+        ready_.assign(window_, false);
+        starts_ = runStart;
+        for (int w = 0; w < workers; ++w) threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+    }
+    ~ChunkPool() {
+        for (std::jthread& thread : threads_) thread.request_stop();
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // The next chunk in order, once a worker has played it.
+    ChunkResult Next() {
+        std::unique_lock lock(mutex_);
+        const std::size_t slot = taken_ % window_;
+        changed_.wait(lock, [&] { return ready_[slot]; });
+        ChunkResult result = std::move(slots_[slot]);
+        ready_[slot] = false;
+        ++taken_;
+        changed_.notify_all();
+        lock.unlock();
+        if (result.failure) std::rethrow_exception(result.failure);
+        return result;
+    }
+
+private:
+    void Work(std::stop_token stop) {
+        const RandomJump nextChunk = RandomJumpOf(std::uint64_t{4} * chunkBlocks_);
+        for (;;) {
+            std::uint64_t chunk;
+            std::uint32_t start;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || stop.stop_requested() || handed_ < taken_ + window_; });
+                if (stopping_ || stop.stop_requested()) return;
+                chunk = handed_++;
+                start = starts_;
+                starts_ = nextChunk.Apply(starts_);
+            }
+            ChunkResult result;
+            try {
+                result = PlayChunk(tables_, start, chunkBlocks_);
+            } catch (...) {
+                result.failure = std::current_exception();
+            }
+            {
+                std::lock_guard lock(mutex_);
+                slots_[chunk % window_] = std::move(result);
+                ready_[chunk % window_] = true;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const FoldedTables& tables_;
+    const std::uint32_t chunkBlocks_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t window_ = 0;
+    std::vector<ChunkResult> slots_;
+    std::vector<bool> ready_;
+    std::uint64_t handed_ = 0;
+    std::uint64_t taken_ = 0;
+    std::uint32_t starts_ = 0;  // the generator at the start of the next chunk to hand out
+    bool stopping_ = false;
+    std::vector<std::jthread> threads_;  // last, so they are joined before the rest goes
+};
+
+}  // namespace
+
+bool PlayOnThreads(const FoldedTables& tables, const SimSettings& settings, SimState& state, SampleTotals& totals,
+                   SampleObserver& observer, bool periodShortcut, int workers, std::uint32_t chunkBlocks,
+                   SampleStarts& starts, std::vector<std::int32_t>& attempts, RunPosition& run) {
+    const RandomJump nextChunk = RandomJumpOf(std::uint64_t{4} * chunkBlocks);
+    const std::int32_t n = settings.sampleCount;
+    ChunkPool pool(tables, run.runStart, workers, chunkBlocks);
+    Tally carry = tables.Prefix();  // the sample under way, as far as it has been stitched
+    unsigned pathState = tables.StartState();
+    std::uint64_t chunkBlock = 0;
+    std::uint32_t chunkStart = run.runStart;
+    std::uint64_t sampleBlock = 0;  // where the sample under way started
+    bool repeated = false;
+    const auto stopAtSampleStart = [&] {
+        run.blocks = sampleBlock;
+        run.generator = RandomJumpOf(std::uint64_t{4} * sampleBlock).Apply(run.runStart);
+    };
+    // Returns true when stitching ends with this sample.
+    const auto complete = [&](const Tally& tally, std::uint64_t lastBlock) {
+        const std::int32_t i = state.sampleIndex;
+        if (run.repeatOf < 0) {
+            run.repeatOf = starts.Add(sampleBlock);
+            if (run.repeatOf >= 0) {
+                totals.distinctSamples = i;
+                if (periodShortcut) {
+                    repeated = true;
+                    stopAtSampleStart();
+                    return true;
+                }
+            }
+        }
+        if (tally.attempts > kMaxCount) throw SampleTooLong(i + 1, false);
+        Store(totals, i, tally);
+        if (periodShortcut) attempts[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(tally.attempts);
+        observer.OnSampleCompleted(static_cast<std::int32_t>(tally.attempts), settings.targetStar, i + 1,
+                                   settings.targetStar, settings.starLimit);
+        ++state.sampleIndex;
+        sampleBlock = lastBlock + 1;
+        if (state.sampleIndex == n) {
+            stopAtSampleStart();
+            return true;
+        }
+        return false;
+    };
+    const auto stitch = [&](const Piece& piece) {
+        for (std::size_t k = 0; k < piece.completions.size(); ++k) {
+            const Piece::Completion& c = piece.completions[k];
+            if (complete(k == 0 ? carry + c.tally : c.tally, chunkBlock + c.block)) return true;
+        }
+        carry = piece.completions.empty() ? carry + piece.partial : piece.partial;
+        return false;
+    };
+
+    int unmergedInARow = 0;
+    for (;;) {
+        ChunkResult chunk = pool.Next();
+        // The state at the chunk's start is known here: play from it up to where the worker's states merged, or
+        // over the whole chunk when they did not.
+        Piece head;
+        std::uint32_t g = chunkStart;
+        PlayPath(tables, g, pathState, 0, chunk.merged ? chunk.mergeBlock : chunkBlocks, head);
+        if (stitch(head)) return repeated;
+        if (chunk.merged) {
+            unmergedInARow = 0;
+            if (pathState != chunk.mergedState) throw std::logic_error("chunk states did not merge");
+            if (stitch(chunk.after)) return repeated;
+            pathState = chunk.endState;
+        } else if (++unmergedInARow == 2) {
+            // These settings keep states apart (two stars that swap places): one thread plays the rest.
+            stopAtSampleStart();
+            return false;
+        }
+        chunkBlock += chunkBlocks;
+        chunkStart = nextChunk.Apply(chunkStart);
+        if (chunkBlock - sampleBlock > kLongSampleBlocks) {
+            stopAtSampleStart();
+            return false;
+        }
+        observer.OnAttemptStarting(static_cast<std::int32_t>(carry.attempts), state.sampleIndex + 1,
+                                   static_cast<std::int32_t>(pathState / 2), settings.starLimit);
+    }
+}
+
+}  // namespace folded
