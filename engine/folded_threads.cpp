@@ -110,16 +110,18 @@ ChunkResult PlayChunk(const FoldedTables& tables, std::uint32_t chunkStart, std:
     return result;
 }
 
-// Chunks played ahead by worker threads, handed to the stitching thread in order.
+// Chunks played ahead by worker threads and by the run's own thread, handed to the run's thread in order. The run's
+// thread plays a chunk itself whenever the next one in order is not ready, so the machine's cores are shared by
+// exactly as many threads and none of them sleeps and wakes for every chunk.
 class ChunkPool {
 public:
-    ChunkPool(const FoldedTables& tables, std::uint32_t runStart, int workers, std::uint32_t chunkBlocks)
-        : tables_(tables), chunkBlocks_(chunkBlocks) {
-        window_ = static_cast<std::size_t>(2 * workers + 2);
+    ChunkPool(const FoldedTables& tables, std::uint32_t runStart, int threads, std::uint32_t chunkBlocks)
+        : tables_(tables), chunkBlocks_(chunkBlocks), nextChunk_(RandomJumpOf(std::uint64_t{4} * chunkBlocks)) {
+        window_ = static_cast<std::size_t>(2 * threads + 2);
         slots_.resize(window_);
         ready_.assign(window_, false);
         starts_ = runStart;
-        for (int w = 0; w < workers; ++w) threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+        for (int w = 1; w < threads; ++w) threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
     }
     ~ChunkPool() {
         for (std::jthread& thread : threads_) thread.request_stop();
@@ -130,51 +132,59 @@ public:
         changed_.notify_all();
     }
 
-    // The next chunk in order, once a worker has played it.
+    // The next chunk in order.
     ChunkResult Next() {
         std::unique_lock lock(mutex_);
         const std::size_t slot = taken_ % window_;
-        changed_.wait(lock, [&] { return ready_[slot]; });
+        while (!ready_[slot]) {
+            if (handed_ < taken_ + window_) {
+                PlayOne(lock);
+            } else {
+                changed_.wait(lock);
+            }
+        }
         ChunkResult result = std::move(slots_[slot]);
         ready_[slot] = false;
         ++taken_;
-        changed_.notify_all();
         lock.unlock();
+        changed_.notify_all();
         if (result.failure) std::rethrow_exception(result.failure);
         return result;
     }
 
 private:
+    // Takes the next chunk to hand out and plays it with the lock released.
+    void PlayOne(std::unique_lock<std::mutex>& lock) {
+        const std::uint64_t chunk = handed_++;
+        const std::uint32_t start = starts_;
+        starts_ = nextChunk_.Apply(starts_);
+        lock.unlock();
+        ChunkResult result;
+        try {
+            result = PlayChunk(tables_, start, chunkBlocks_);
+        } catch (...) {
+            result.failure = std::current_exception();
+        }
+        lock.lock();
+        slots_[chunk % window_] = std::move(result);
+        ready_[chunk % window_] = true;
+    }
+
     void Work(std::stop_token stop) {
-        const RandomJump nextChunk = RandomJumpOf(std::uint64_t{4} * chunkBlocks_);
+        std::unique_lock lock(mutex_);
         for (;;) {
-            std::uint64_t chunk;
-            std::uint32_t start;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stopping_ || stop.stop_requested() || handed_ < taken_ + window_; });
-                if (stopping_ || stop.stop_requested()) return;
-                chunk = handed_++;
-                start = starts_;
-                starts_ = nextChunk.Apply(starts_);
-            }
-            ChunkResult result;
-            try {
-                result = PlayChunk(tables_, start, chunkBlocks_);
-            } catch (...) {
-                result.failure = std::current_exception();
-            }
-            {
-                std::lock_guard lock(mutex_);
-                slots_[chunk % window_] = std::move(result);
-                ready_[chunk % window_] = true;
-            }
+            changed_.wait(lock, [&] { return stopping_ || stop.stop_requested() || handed_ < taken_ + window_; });
+            if (stopping_ || stop.stop_requested()) return;
+            PlayOne(lock);
+            lock.unlock();
             changed_.notify_all();
+            lock.lock();
         }
     }
 
     const FoldedTables& tables_;
     const std::uint32_t chunkBlocks_;
+    const RandomJump nextChunk_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t window_ = 0;
@@ -190,11 +200,11 @@ private:
 }  // namespace
 
 bool PlayOnThreads(const FoldedTables& tables, const SimSettings& settings, SimState& state, SampleTotals& totals,
-                   SampleObserver& observer, bool periodShortcut, int workers, std::uint32_t chunkBlocks,
+                   SampleObserver& observer, bool periodShortcut, int threads, std::uint32_t chunkBlocks,
                    SampleStarts& starts, std::vector<std::int32_t>& attempts, RunPosition& run) {
     const RandomJump nextChunk = RandomJumpOf(std::uint64_t{4} * chunkBlocks);
     const std::int32_t n = settings.sampleCount;
-    ChunkPool pool(tables, run.runStart, workers, chunkBlocks);
+    ChunkPool pool(tables, run.runStart, threads, chunkBlocks);
     Tally carry = tables.Prefix();  // the sample under way, as far as it has been stitched
     unsigned pathState = tables.StartState();
     std::uint64_t chunkBlock = 0;

@@ -19,9 +19,10 @@ enum class RunPath {
     FoldedThreadsWithPeriodShortcut,
 };
 
-// Blocks per chunk handed to a worker thread: about a tenth of a millisecond of play, so that the run's thread,
-// which sends a snapshot per chunk it stitches, sends them about as often as the single thread does.
-inline constexpr std::uint32_t kChunkBlocks = 1u << 17;
+// Blocks per chunk handed to a thread: about a tenth of a millisecond of play, long enough that handing chunks out
+// costs little beside playing them, short enough that little is played past the run's end. The run's thread sends a
+// snapshot per chunk it stitches, about as often as the single thread does.
+inline constexpr std::uint32_t kChunkBlocks = 1u << 16;
 
 // RunSimulation played by the given path; tests choose small chunks to stitch many.
 bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state, SampleTotals& totals,
