@@ -16,7 +16,8 @@ PairsEnd PlayPairs(const FoldedTables& tables, Path& path, std::int64_t& pairs) 
     PairsEnd end = PairsEnd::Budget;
     do {
         const std::uint32_t middle = kDraw4.Apply(g), after = kDraw8.Apply(g);
-        const unsigned p1 = tables.Position(g), p2 = tables.Position(middle);
+        unsigned p1, p2;
+        tables.Positions(g, middle, p1, p2);
         const Step& first = steps[state * positions + p1];
         mesos += first.mesos;
         packed += first.counts;

@@ -74,12 +74,20 @@ public:
     // Where the value of the block drawn from generator state g falls among the thresholds: the number of
     // thresholds at or below it. The first draw alone almost always tells.
     unsigned Position(std::uint32_t g) const {
-        const std::uint32_t afterFirst = kDraw1.Apply(g);
-        const unsigned bucket = bucket_[(afterFirst >> (31 - kBucketBits)) & ((1u << kBucketBits) - 1)];
+        const unsigned bucket = Bucket(g);
         if (bucket != kSlowBucket) [[likely]] {
             return bucket;
         }
         return SlowPosition(g);
+    }
+    // Two positions at once, with one test for the rare bucket that holds a threshold.
+    void Positions(std::uint32_t g1, std::uint32_t g2, unsigned& p1, unsigned& p2) const {
+        p1 = Bucket(g1);
+        p2 = Bucket(g2);
+        if (((p1 | p2) & 0x80) != 0) [[unlikely]] {
+            if (p1 == kSlowBucket) p1 = SlowPosition(g1);
+            if (p2 == kSlowBucket) p2 = SlowPosition(g2);
+        }
     }
     // The step from each state and position, at state × Positions() + position.
     const Step* Steps() const { return steps_.data(); }
@@ -104,6 +112,10 @@ private:
     static constexpr unsigned kBucketBits = 13;
     static constexpr unsigned kBucketValueBits = 60 - kBucketBits;  // each bucket covers 2^this block values
 
+    // The position when the first draw alone tells, or kSlowBucket.
+    unsigned Bucket(std::uint32_t g) const {
+        return bucket_[(kDraw1.Apply(g) >> (31 - kBucketBits)) & ((1u << kBucketBits) - 1)];
+    }
     unsigned SlowPosition(std::uint32_t g) const;
     unsigned PositionOfValue(std::uint64_t value) const;
 

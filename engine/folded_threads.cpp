@@ -117,7 +117,9 @@ class ChunkPool {
 public:
     ChunkPool(const FoldedTables& tables, std::uint32_t runStart, int threads, std::uint32_t chunkBlocks)
         : tables_(tables), chunkBlocks_(chunkBlocks), nextChunk_(RandomJumpOf(std::uint64_t{4} * chunkBlocks)) {
-        window_ = static_cast<std::size_t>(2 * threads + 2);
+        // Chunks played ahead of the stitching: one more than the threads, so that none waits and little is played
+        // past the run's end.
+        window_ = static_cast<std::size_t>(threads + 1);
         slots_.resize(window_);
         ready_.assign(window_, false);
         starts_ = runStart;
