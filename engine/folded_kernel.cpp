@@ -2,7 +2,8 @@
 
 namespace folded {
 
-PairsEnd PlayPairs(const FoldedTables& tables, Path& path, std::int64_t& pairs) {
+std::uint32_t PlayPairs(const FoldedTables& tables, Path& path, std::int64_t& pairs, PairsCompletion* completions,
+                        int capacity, int& count) {
     const Step* const steps = tables.Steps();
     const std::uint8_t* const pairNext = tables.PairNext();
     const auto positions = static_cast<unsigned>(tables.Positions());
@@ -12,8 +13,18 @@ PairsEnd PlayPairs(const FoldedTables& tables, Path& path, std::int64_t& pairs) 
     unsigned state = path.state;
     std::int64_t mesos = path.tally.mesos;
     std::uint64_t packed = path.packed;
-    std::int64_t left = pairs;
-    PairsEnd end = PairsEnd::Budget;
+    const std::int64_t budget = pairs;
+    std::int64_t left = budget;
+    std::uint32_t shortPairs = 0;  // pairs that ended after their first block
+    int done = 0;
+    // Records the sample just completed and starts the next.
+    const auto complete = [&] {
+        completions[done] = {mesos, packed, static_cast<std::uint32_t>(2 * (budget - left + 1)) - shortPairs};
+        ++done;
+        mesos = tables.Prefix().mesos;
+        packed = tables.PrefixPacked();
+        state = tables.StartState();
+    };
     do {
         const std::uint32_t middle = kDraw4.Apply(g), after = kDraw8.Apply(g);
         unsigned p1, p2;
@@ -22,29 +33,38 @@ PairsEnd PlayPairs(const FoldedTables& tables, Path& path, std::int64_t& pairs) 
         mesos += first.mesos;
         packed += first.counts;
         if (first.completes) [[unlikely]] {
+            ++shortPairs;
+            complete();
             g = middle;
-            state = first.next;
-            end = PairsEnd::CompletedOnFirst;
-            break;
+            if (done == capacity) {
+                --left;
+                break;
+            }
+            continue;
         }
         const Step& second = steps[first.nextBase + p2];
         mesos += second.mesos;
         packed += second.counts;
         g = after;
         if (second.completes) [[unlikely]] {
-            state = second.next;
-            end = PairsEnd::CompletedOnSecond;
-            break;
+            complete();
+            if (done == capacity) {
+                --left;
+                break;
+            }
+            continue;
         }
         // The chain from one pair to the next is this one load.
         state = pairNext[(state << pairShift) + p1 * positions + p2];
     } while (--left != 0);
     path.g = g;
     path.state = state;
+    if (done != 0) path.tally = Tally{};
     path.tally.mesos = mesos;
     path.packed = packed;
     pairs = left;
-    return end;
+    count = done;
+    return static_cast<std::uint32_t>(2 * (budget - left)) - shortPairs;
 }
 
 }  // namespace folded

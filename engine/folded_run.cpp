@@ -19,68 +19,121 @@ void Store(SampleTotals& totals, std::int32_t index, const Tally& tally) {
 
 namespace {
 
-// Plays samples one after another from the generator state it is given.
+// Plays samples one after another on the run's thread, from wherever the threads left the run.
 class FoldedPlayer {
 public:
-    FoldedPlayer(const FoldedTables& tables, const SimSettings& settings, SampleObserver& observer)
-        : tables_(tables), settings_(settings), observer_(observer) {}
+    FoldedPlayer(const FoldedTables& tables, const SimSettings& settings, SampleObserver& observer,
+                 SampleTotals& totals, SampleStarts& starts, std::vector<std::int32_t>& attempts, bool periodShortcut,
+                 std::uint32_t runStart)
+        : tables_(tables),
+          settings_(settings),
+          observer_(observer),
+          totals_(totals),
+          starts_(starts),
+          attempts_(attempts),
+          periodShortcut_(periodShortcut),
+          runStart_(runStart) {}
 
-    // Plays one sample from `generator`, which it leaves after the sample's last block; adds its blocks to `blocks`.
-    Tally PlaySample(std::uint32_t& generator, std::uint64_t& blocks, std::int32_t sampleNumber);
+    // Plays from the sample at state.sampleIndex, which starts `run.blocks` blocks into the run, to the last sample.
+    // Returns true when a sample starts where an earlier one did and the shortcut is to copy the rest from there;
+    // `run` then holds the repeat, and otherwise the generator after the last sample.
+    bool Play(SimState& state, RunPosition& run);
 
 private:
-    // Every kPairsPerUnpack pairs: the counts move into the tally, and now and then a snapshot goes out.
-    void PairsDone(Path& path, std::int32_t sampleNumber) {
-        untilUnpack_ = kPairsPerUnpack;
-        Unpack(path.packed, path.tally);
-        if (--untilSnapshot_ == 0) {
-            untilSnapshot_ = kStepsPerSnapshot / 2 / kPairsPerUnpack;
-            if (path.tally.attempts > kMaxCount) throw SampleTooLong(sampleNumber, false);
-            const auto star = static_cast<std::int32_t>(path.state / 2);
-            observer_.OnAttemptStarting(static_cast<std::int32_t>(path.tally.attempts), sampleNumber, star,
-                                        settings_.starLimit);
+    // Records where the sample under way started, once; true when the shortcut takes over from it.
+    bool StartSample(SimState& state, RunPosition& run) {
+        if (started_) return false;
+        started_ = true;
+        if (run.repeatOf < 0) {
+            run.repeatOf = starts_.Add(sampleStart_);
+            if (run.repeatOf >= 0) {
+                totals_.distinctSamples = state.sampleIndex;
+                return periodShortcut_;
+            }
         }
+        return false;
+    }
+
+    [[noreturn]] void TooLong(std::int32_t sampleNumber, bool endless, std::uint32_t generator) {
+        SeedRandom(generator);
+        throw SampleTooLong(sampleNumber, endless);
+    }
+    std::uint32_t SampleStartGenerator() const {
+        return RandomJumpOf(std::uint64_t{4} * sampleStart_).Apply(runStart_);
     }
 
     const FoldedTables& tables_;
     const SimSettings& settings_;
     SampleObserver& observer_;
-    std::int64_t untilUnpack_ = kPairsPerUnpack;
-    std::int64_t untilSnapshot_ = 1;  // the first comes with the first unpacking
+    SampleTotals& totals_;
+    SampleStarts& starts_;
+    std::vector<std::int32_t>& attempts_;
+    const bool periodShortcut_;
+    const std::uint32_t runStart_;
+    std::uint64_t sampleStart_ = 0;  // blocks into the run where the sample under way started
+    bool started_ = false;
 };
 
-Tally FoldedPlayer::PlaySample(std::uint32_t& generator, std::uint64_t& blocks, std::int32_t sampleNumber) {
-    // The generator comes back to where the sample started every 2^30 blocks, always between two pairs. The same
+bool FoldedPlayer::Play(SimState& state, RunPosition& run) {
+    // The generator comes back to where a sample started every 2^30 blocks, always between two pairs. The same
     // star state there as at an earlier such moment means the sample replays itself for ever.
-    constexpr std::uint64_t kPeriodPairs = std::uint64_t{1} << (SampleStarts::kPeriodBits - 1);
+    constexpr std::uint64_t kPeriodBlocks = std::uint64_t{1} << SampleStarts::kPeriodBits;
+    const std::int32_t n = settings_.sampleCount;
+    std::int64_t untilUnpack = kPairsPerUnpack;
+    std::int64_t untilSnapshot = 1;  // the first comes with the first unpacking
     std::uint64_t seenAtStart = std::uint64_t{1} << tables_.StartState();
-    Path path{generator, tables_.StartState(), tables_.Prefix(), 0};
-    std::uint64_t pairs = 0;  // played in full, without completing the sample
-    for (;;) {
-        const std::uint64_t toStart = kPeriodPairs - pairs % kPeriodPairs;
-        const auto budget = static_cast<std::int64_t>(std::min<std::uint64_t>(untilUnpack_, toStart));
+    Path path{run.generator, tables_.StartState(), tables_.Prefix(), 0};
+    std::uint64_t position = run.blocks;  // where the path stands, in blocks into the run
+    sampleStart_ = run.blocks;
+    started_ = false;
+    PairsCompletion completions[kCompletionsPerCall];
+    while (state.sampleIndex < n) {
+        if (StartSample(state, run)) return true;
+        const std::uint64_t sinceStart = position - sampleStart_;
+        const auto budget = static_cast<std::int64_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(untilUnpack), (kPeriodBlocks - sinceStart % kPeriodBlocks) / 2));
         std::int64_t left = budget;
-        const PairsEnd end = PlayPairs(tables_, path, left);
-        pairs += static_cast<std::uint64_t>(budget - left);
-        untilUnpack_ -= budget - left;
-        if (end != PairsEnd::Budget) {
-            blocks += 2 * pairs + (end == PairsEnd::CompletedOnFirst ? 1 : 2);
-            break;
+        const Tally carried = path.tally;
+        int count = 0;
+        const std::uint32_t played = PlayPairs(tables_, path, left, completions,
+                                               std::min(kCompletionsPerCall, n - state.sampleIndex), count);
+        untilUnpack -= budget - left;
+        for (int k = 0; k < count; ++k) {
+            if (k > 0 && StartSample(state, run)) return true;
+            const Tally tally = CompletedTally(completions[k], carried, k == 0);
+            const std::int32_t i = state.sampleIndex;
+            if (tally.attempts > kMaxCount) TooLong(i + 1, false, SampleStartGenerator());
+            Store(totals_, i, tally);
+            const auto attempts = static_cast<std::int32_t>(tally.attempts);
+            if (periodShortcut_) attempts_[static_cast<std::size_t>(i)] = attempts;
+            observer_.OnSampleCompleted(attempts, settings_.targetStar, i + 1, settings_.targetStar,
+                                        settings_.starLimit);
+            ++state.sampleIndex;
+            sampleStart_ = position + completions[k].blocks;
+            started_ = false;
         }
-        if (pairs % kPeriodPairs == 0) {
+        position += played;
+        if (count == 0 && (position - sampleStart_) % kPeriodBlocks == 0) {
             const std::uint64_t bit = std::uint64_t{1} << path.state;
-            if ((seenAtStart & bit) != 0) {
-                generator = path.g;
-                throw SampleTooLong(sampleNumber, true);
-            }
+            if ((seenAtStart & bit) != 0) TooLong(state.sampleIndex + 1, true, path.g);
             seenAtStart |= bit;
         }
-        if (untilUnpack_ == 0) PairsDone(path, sampleNumber);
+        if (count != 0) seenAtStart = std::uint64_t{1} << tables_.StartState();
+        if (untilUnpack == 0) {
+            // The counts move into the tally before they can overflow, and now and then a snapshot goes out.
+            untilUnpack = kPairsPerUnpack;
+            Unpack(path.packed, path.tally);
+            if (path.tally.attempts > kMaxCount) TooLong(state.sampleIndex + 1, false, SampleStartGenerator());
+            if (--untilSnapshot == 0 && state.sampleIndex < n) {
+                untilSnapshot = kStepsPerSnapshot / 2 / kPairsPerUnpack;
+                observer_.OnAttemptStarting(static_cast<std::int32_t>(path.tally.attempts), state.sampleIndex + 1,
+                                            static_cast<std::int32_t>(path.state / 2), settings_.starLimit);
+            }
+        }
     }
-    Unpack(path.packed, path.tally);
-    if (path.tally.attempts > kMaxCount) throw SampleTooLong(sampleNumber, false);
-    generator = path.g;
-    return path.tally;
+    run.generator = path.g;
+    run.blocks = position;
+    return false;
 }
 
 }  // namespace
@@ -121,31 +174,12 @@ void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& t
         copyTheRest = PlayOnThreads(tables, settings, state, totals, observer, periodShortcut, threads, chunkBlocks,
                                     starts, attempts, run);
     }
-    std::uint32_t generator = run.generator;
-    std::uint64_t blocks = run.blocks;
-    std::int32_t repeatOf = run.repeatOf;
-    FoldedPlayer player(tables, settings, observer);
-
-    for (; !copyTheRest && state.sampleIndex < n; ++state.sampleIndex) {
-        const std::int32_t i = state.sampleIndex;
-        if (repeatOf < 0) {
-            repeatOf = starts.Add(blocks);
-            if (repeatOf >= 0) {
-                totals.distinctSamples = i;
-                if (periodShortcut) break;
-            }
-        }
-        Tally tally;
-        try {
-            tally = player.PlaySample(generator, blocks, i + 1);
-        } catch (const SampleTooLong&) {
-            SeedRandom(generator);
-            throw;
-        }
-        Store(totals, i, tally);
-        if (periodShortcut) attempts[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(tally.attempts);
-        observer.OnSampleCompleted(static_cast<std::int32_t>(tally.attempts), target, i + 1, target, limit);
+    if (!copyTheRest) {
+        FoldedPlayer player(tables, settings, observer, totals, starts, attempts, periodShortcut, runStart);
+        copyTheRest = player.Play(state, run);
     }
+    std::uint32_t generator = run.generator;
+    const std::int32_t repeatOf = run.repeatOf;
 
     if (state.sampleIndex < n) {
         // Sample i starts where sample repeatOf did, so from here on every sample is the one `cycle` before it.

@@ -101,6 +101,10 @@ public:
     int States() const { return states_; }
     // The start of every sample: the guaranteed attempts before its first roll, and where its first roll is played.
     const Tally& Prefix() const { return prefix_; }
+    // The prefix's counts, packed: a few attempts and at most one chance time.
+    std::uint64_t PrefixPacked() const {
+        return PackCounts(prefix_.attempts, 0, 0, static_cast<std::int32_t>(prefix_.chanceTimes));
+    }
     unsigned StartState() const { return startState_; }
     // The start chain reaches the target without a roll: every sample is the same and draws nothing.
     bool Drawless() const { return drawless_; }

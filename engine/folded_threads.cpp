@@ -44,31 +44,29 @@ void PlayPath(const FoldedTables& tables, std::uint32_t& g, unsigned& state, std
               Piece& piece) {
     Path path{g, state, piece.partial, 0};
     std::uint32_t block = from;
-    const auto complete = [&](std::uint32_t completing) {
-        Unpack(path.packed, path.tally);
-        piece.completions.push_back({path.tally, completing});
-        path.tally = tables.Prefix();
-    };
+    PairsCompletion completions[kCompletionsPerCall];
     for (;;) {
-        const std::int64_t budget = std::min<std::int64_t>(kPairsPerUnpack, (to - block) / 2);
-        if (budget == 0) break;
-        std::int64_t left = budget;
-        const PairsEnd end = PlayPairs(tables, path, left);
-        block += static_cast<std::uint32_t>(2 * (budget - left));
-        if (end != PairsEnd::Budget) {
-            block += end == PairsEnd::CompletedOnFirst ? 1 : 2;
-            complete(block - 1);
-        } else {
-            Unpack(path.packed, path.tally);
+        std::int64_t pairs = std::min<std::int64_t>(kPairsPerUnpack, (to - block) / 2);
+        if (pairs == 0) break;
+        const Tally carried = path.tally;
+        int count = 0;
+        const std::uint32_t played = PlayPairs(tables, path, pairs, completions, kCompletionsPerCall, count);
+        for (int k = 0; k < count; ++k) {
+            piece.completions.push_back(
+                {CompletedTally(completions[k], carried, k == 0), block + completions[k].blocks - 1});
         }
+        block += played;
+        Unpack(path.packed, path.tally);
     }
     if (block < to) {
-        if (PlayBlock(tables, path).completes) {
-            complete(block);
+        const bool completes = PlayBlock(tables, path).completes;
+        Unpack(path.packed, path.tally);
+        if (completes) {
+            piece.completions.push_back({path.tally, block});
+            path.tally = tables.Prefix();
         }
         ++block;
     }
-    Unpack(path.packed, path.tally);
     piece.partial = path.tally;
     g = path.g;
     state = path.state;
