@@ -115,9 +115,9 @@ class ChunkPool {
 public:
     ChunkPool(const FoldedTables& tables, std::uint32_t runStart, int threads, std::uint32_t chunkBlocks)
         : tables_(tables), chunkBlocks_(chunkBlocks), nextChunk_(RandomJumpOf(std::uint64_t{4} * chunkBlocks)) {
-        // Chunks played ahead of the stitching: one more than the threads, so that none waits and little is played
-        // past the run's end.
-        window_ = static_cast<std::size_t>(threads + 1);
+        // Chunks played ahead of the stitching: enough that a worker rarely waits while the run's thread plays a
+        // chunk of its own, few enough that little is played past the run's end.
+        window_ = static_cast<std::size_t>(4 * threads);
         slots_.resize(window_);
         ready_.assign(window_, false);
         starts_ = runStart;
