@@ -34,10 +34,11 @@ public:
           periodShortcut_(periodShortcut),
           runStart_(runStart) {}
 
-    // Plays from the sample at state.sampleIndex, which starts `run.blocks` blocks into the run, to the last sample.
-    // Returns true when a sample starts where an earlier one did and the shortcut is to copy the rest from there;
-    // `run` then holds the repeat, and otherwise the generator after the last sample.
-    bool Play(SimState& state, RunPosition& run);
+    // Plays from the sample at state.sampleIndex, which starts `run.blocks` blocks into the run, to the last sample,
+    // or to the first sample that ends once `blocks` blocks have been played. Returns true when a sample starts
+    // where an earlier one did and the shortcut is to copy the rest from there; `run` then holds the repeat, and
+    // otherwise where the next sample starts (the generator after the last sample once all are played).
+    bool Play(SimState& state, RunPosition& run, std::uint64_t blocks);
 
 private:
     // Records where the sample under way started, once; true when the shortcut takes over from it.
@@ -74,7 +75,7 @@ private:
     bool started_ = false;
 };
 
-bool FoldedPlayer::Play(SimState& state, RunPosition& run) {
+bool FoldedPlayer::Play(SimState& state, RunPosition& run, std::uint64_t blocks) {
     // The generator comes back to where a sample started every 2^30 blocks, always between two pairs. The same
     // star state there as at an earlier such moment means the sample replays itself for ever.
     constexpr std::uint64_t kPeriodBlocks = std::uint64_t{1} << SampleStarts::kPeriodBits;
@@ -84,6 +85,7 @@ bool FoldedPlayer::Play(SimState& state, RunPosition& run) {
     std::uint64_t seenAtStart = std::uint64_t{1} << tables_.StartState();
     Path path{run.generator, tables_.StartState(), tables_.Prefix(), 0};
     std::uint64_t position = run.blocks;  // where the path stands, in blocks into the run
+    const std::uint64_t stopAfter = blocks > ~run.blocks ? ~std::uint64_t{0} : run.blocks + blocks;
     sampleStart_ = run.blocks;
     started_ = false;
     PairsCompletion completions[kCompletionsPerCall];
@@ -113,6 +115,12 @@ bool FoldedPlayer::Play(SimState& state, RunPosition& run) {
             started_ = false;
         }
         position += played;
+        if (count != 0 && sampleStart_ >= stopAfter && state.sampleIndex < n) {
+            // The path has gone on into the next sample; it starts again from that sample's start.
+            run.blocks = sampleStart_;
+            run.generator = SampleStartGenerator();
+            return false;
+        }
         if (count == 0 && (position - sampleStart_) % kPeriodBlocks == 0) {
             const std::uint64_t bit = std::uint64_t{1} << path.state;
             if ((seenAtStart & bit) != 0) TooLong(state.sampleIndex + 1, true, path.g);
@@ -140,7 +148,7 @@ bool FoldedPlayer::Play(SimState& state, RunPosition& run) {
 }  // namespace folded
 
 void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& totals, SampleObserver& observer,
-                   bool periodShortcut, int threads, std::uint32_t chunkBlocks) {
+                   bool periodShortcut, int threads, ThreadTuning tuning) {
     using namespace folded;
     const FoldedTables tables(settings);
     const std::int32_t n = settings.sampleCount;
@@ -169,15 +177,16 @@ void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& t
     RunPosition run;
     run.runStart = runStart;
     run.generator = runStart;
+    FoldedPlayer player(tables, settings, observer, totals, starts, attempts, periodShortcut, runStart);
     bool copyTheRest = false;
     if (threads > 1) {
-        copyTheRest = PlayOnThreads(tables, settings, state, totals, observer, periodShortcut, threads, chunkBlocks,
-                                    starts, attempts, run);
+        copyTheRest = player.Play(state, run, tuning.blocksBeforeThreads);
+        if (!copyTheRest && state.sampleIndex < n) {
+            copyTheRest = PlayOnThreads(tables, settings, state, totals, observer, periodShortcut, threads,
+                                        tuning.chunkBlocks, starts, attempts, run);
+        }
     }
-    if (!copyTheRest) {
-        FoldedPlayer player(tables, settings, observer, totals, starts, attempts, periodShortcut, runStart);
-        copyTheRest = player.Play(state, run);
-    }
+    if (!copyTheRest) copyTheRest = player.Play(state, run, ~std::uint64_t{0});
     std::uint32_t generator = run.generator;
     const std::int32_t repeatOf = run.repeatOf;
 

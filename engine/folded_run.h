@@ -24,7 +24,8 @@ struct RunPosition {
     std::int32_t repeatOf = -1;
 };
 
-// Plays samples on `threads` threads, the caller's among them, from the run's start. Returns true when a sample starts where an earlier one did
+// Plays samples on `threads` threads, the caller's among them, from the sample at state.sampleIndex, which starts
+// where `run` says. Returns true when a sample starts where an earlier one did
 // and the shortcut is to copy the rest; false when every sample is played, or when the rest is left to the single
 // thread (chunks that do not merge, or a very long sample), with `run` at the start of the next sample to play.
 bool PlayOnThreads(const FoldedTables& tables, const SimSettings& settings, SimState& state, SampleTotals& totals,

@@ -113,14 +113,14 @@ ChunkResult PlayChunk(const FoldedTables& tables, std::uint32_t chunkStart, std:
 // exactly as many threads and none of them sleeps and wakes for every chunk.
 class ChunkPool {
 public:
-    ChunkPool(const FoldedTables& tables, std::uint32_t runStart, int threads, std::uint32_t chunkBlocks)
+    ChunkPool(const FoldedTables& tables, std::uint32_t firstStart, int threads, std::uint32_t chunkBlocks)
         : tables_(tables), chunkBlocks_(chunkBlocks), nextChunk_(RandomJumpOf(std::uint64_t{4} * chunkBlocks)) {
         // Chunks played ahead of the stitching: enough that a worker rarely waits while the run's thread plays a
         // chunk of its own, few enough that little is played past the run's end.
         window_ = static_cast<std::size_t>(4 * threads);
         slots_.resize(window_);
         ready_.assign(window_, false);
-        starts_ = runStart;
+        starts_ = firstStart;
         for (int w = 1; w < threads; ++w) threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
     }
     ~ChunkPool() {
@@ -204,12 +204,13 @@ bool PlayOnThreads(const FoldedTables& tables, const SimSettings& settings, SimS
                    SampleStarts& starts, std::vector<std::int32_t>& attempts, RunPosition& run) {
     const RandomJump nextChunk = RandomJumpOf(std::uint64_t{4} * chunkBlocks);
     const std::int32_t n = settings.sampleCount;
-    ChunkPool pool(tables, run.runStart, threads, chunkBlocks);
+    // The first chunk starts where the next sample does.
+    ChunkPool pool(tables, run.generator, threads, chunkBlocks);
     Tally carry = tables.Prefix();  // the sample under way, as far as it has been stitched
     unsigned pathState = tables.StartState();
-    std::uint64_t chunkBlock = 0;
-    std::uint32_t chunkStart = run.runStart;
-    std::uint64_t sampleBlock = 0;  // where the sample under way started
+    std::uint64_t chunkBlock = run.blocks;  // where the chunk to stitch next starts, in blocks into the run
+    std::uint32_t chunkStart = run.generator;
+    std::uint64_t sampleBlock = run.blocks;  // where the sample under way started
     bool repeated = false;
     const auto stopAtSampleStart = [&] {
         run.blocks = sampleBlock;

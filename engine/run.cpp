@@ -116,7 +116,7 @@ bool RunSimulation(const SimSettings& settings, SimState& state, SampleTotals& t
 }
 
 bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state, SampleTotals& totals,
-                     SampleObserver& observer, std::uint32_t chunkBlocks) {
+                     SampleObserver& observer, ThreadTuning tuning) {
     state.sampleIndex = 0;
     if (!ValidateSettings(settings)) return false;
     // The rate table holds 25 stars per kind; a superior item below level 80 has a star limit of its level and could
@@ -130,16 +130,16 @@ bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state,
                 PlayAttemptByAttempt(settings, state, totals, observer);
                 break;
             case RunPath::Folded:
-                PlayFoldedRun(settings, state, totals, observer, false, 1, chunkBlocks);
+                PlayFoldedRun(settings, state, totals, observer, false, 1, tuning);
                 break;
             case RunPath::FoldedThreads:
-                PlayFoldedRun(settings, state, totals, observer, false, std::max(2, Cores()), chunkBlocks);
+                PlayFoldedRun(settings, state, totals, observer, false, std::max(2, Cores()), tuning);
                 break;
             case RunPath::FoldedWithPeriodShortcut:
-                PlayFoldedRun(settings, state, totals, observer, true, 1, chunkBlocks);
+                PlayFoldedRun(settings, state, totals, observer, true, 1, tuning);
                 break;
             case RunPath::FoldedThreadsWithPeriodShortcut:
-                PlayFoldedRun(settings, state, totals, observer, true, Cores(), chunkBlocks);
+                PlayFoldedRun(settings, state, totals, observer, true, Cores(), tuning);
                 break;
         }
     } catch (...) {

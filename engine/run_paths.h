@@ -24,14 +24,24 @@ enum class RunPath {
 // snapshot per chunk it stitches, about as often as the single thread does.
 inline constexpr std::uint32_t kChunkBlocks = 1u << 16;
 
-// RunSimulation played by the given path; tests choose small chunks to stitch many.
-bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state, SampleTotals& totals,
-                     SampleObserver& observer, std::uint32_t chunkBlocks = kChunkBlocks);
+// Blocks a run plays on its own thread before the threads start: about a millisecond, so that a short run, which
+// would be over before threads repaid their start, never starts them.
+inline constexpr std::uint64_t kBlocksBeforeThreads = std::uint64_t{1} << 19;
 
-// The folded paths, for a run whose settings have been checked and whose totals are sized; threads above 1 play on
-// that many worker threads.
+// How the paths on threads cut a run; tests choose small figures, to stitch many chunks.
+struct ThreadTuning {
+    std::uint32_t chunkBlocks = kChunkBlocks;
+    std::uint64_t blocksBeforeThreads = kBlocksBeforeThreads;
+};
+
+// RunSimulation played by the given path.
+bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state, SampleTotals& totals,
+                     SampleObserver& observer, ThreadTuning tuning = {});
+
+// The folded paths, for a run whose settings have been checked and whose totals are sized; with threads above 1
+// the run goes on that many threads once its first blocks are played.
 void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& totals, SampleObserver& observer,
-                   bool periodShortcut, int threads, std::uint32_t chunkBlocks);
+                   bool periodShortcut, int threads, ThreadTuning tuning);
 
 // Steps of the folded run between two progress snapshots.
 inline constexpr std::int64_t kStepsPerSnapshot = 65536;

@@ -162,7 +162,7 @@ struct Played {
 };
 
 Played Play(RunPath path, const SimSettings& settings, std::uint32_t seed, bool keepAttempts = true,
-            std::uint32_t chunkBlocks = kChunkBlocks) {
+            ThreadTuning tuning = {}) {
     Played played{RunRecorder(path == RunPath::AttemptByAttempt ? AttemptNotifications::EveryAttempt
                                                                 : AttemptNotifications::Snapshots,
                               keepAttempts),
@@ -170,7 +170,7 @@ Played Play(RunPath path, const SimSettings& settings, std::uint32_t seed, bool 
                   0};
     SeedRandom(seed);
     SampleTotals totals;
-    EXPECT_TRUE(RunSimulationBy(path, settings, played.state, totals, played.recorder, chunkBlocks));
+    EXPECT_TRUE(RunSimulationBy(path, settings, played.state, totals, played.recorder, tuning));
     played.generatorAfter = RandomState();
     EXPECT_EQ(totals.mesos.capacity(), 0u);
     return played;
@@ -221,15 +221,18 @@ TEST(FoldedRun, EverySampleAsTheAttemptByAttemptRun) {
 }
 
 TEST(FoldedRun, OnThreadsEverySampleAsTheAttemptByAttemptRun) {
-    // Small chunks, so that runs are stitched from many, with samples split across chunk boundaries.
+    // Small chunks, so that runs are stitched from many, with samples split across chunk boundaries; threads from
+    // the start, and from the first sample to end after a few thousand blocks.
+    const ThreadTuning tunings[] = {{2048, 0}, {65536, 0}, {2048, 3000}};
     for (const RunCase& c : RunCases()) {
         SCOPED_TRACE(c.what);
         const Played reference = Play(RunPath::AttemptByAttempt, c.settings, c.seed);
         for (RunPath path : {RunPath::FoldedThreads, RunPath::FoldedThreadsWithPeriodShortcut}) {
             SCOPED_TRACE(path == RunPath::FoldedThreads ? "threads" : "threads with shortcut");
-            for (std::uint32_t chunk : {2048u, 65536u}) {
-                SCOPED_TRACE(chunk);
-                const Played fast = Play(path, c.settings, c.seed, true, chunk);
+            for (const ThreadTuning& tuning : tunings) {
+                SCOPED_TRACE(testing::Message() << tuning.chunkBlocks << " blocks a chunk, threads after "
+                                                << tuning.blocksBeforeThreads);
+                const Played fast = Play(path, c.settings, c.seed, true, tuning);
                 ExpectSameRun(fast, reference);
                 ExpectSnapshotsAreAttempts(fast, reference);
             }
