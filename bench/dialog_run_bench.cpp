@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     const Scenario scenarios[] = {
         {"level 150 normal, 0 to 22 stars, 1000 samples", "1000", "0", "22", 0},
         {"level 150 normal, 12 to 17 stars guarded from 12, 10000 samples", "10000", "12", "17", res::IDC_GUARD_12},
+        {"level 150 normal, 0 to 22 stars, 10000 samples", "10000", "0", "22", 0},
     };
     constexpr int kRounds = 5;
     std::printf("%-68s %14s %14s %7s\n", "scenario", "engine att/s", "window att/s", "ratio");

@@ -15,10 +15,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Takes progress snapshots as the window does, so both play the same fast run.
 class NullObserver : public SampleObserver {
 public:
-    void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++attempts; }
-    void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    AttemptNotifications Notifications() const override { return AttemptNotifications::Snapshots; }
+    void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    void OnSampleCompleted(std::int32_t attemptCount, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
+        attempts += attemptCount;
+    }
     void OnRunCompleted(const SampleTotals&) override {}
     std::int64_t attempts = 0;
 };
@@ -63,6 +67,7 @@ int main() {
     const Scenario scenarios[] = {
         {"level 150 normal, 0 to 22 stars, 1000 samples", L"1000", L"0", L"22", 0},
         {"level 150 normal, 12 to 17 stars guarded from 12, 10000 samples", L"10000", L"12", L"17", res::IDC_GUARD_12},
+        {"level 150 normal, 0 to 22 stars, 10000 samples", L"10000", L"0", L"22", 0},
     };
     constexpr int kRounds = 5;
     std::printf("%-68s %14s %14s %7s\n", "scenario", "engine att/s", "window att/s", "ratio");
