@@ -315,7 +315,7 @@ struct StoppedRun {
     int runCompletions = 0;
 };
 
-StoppedRun PlayUntilStopped(RunPath path, const SimSettings& settings, std::uint32_t seed) {
+StoppedRun PlayUntilStopped(RunPath path, const SimSettings& settings, std::uint32_t seed, ThreadTuning tuning = {}) {
     SeedRandom(seed);
     RunRecorder recorder(
         path == RunPath::AttemptByAttempt ? AttemptNotifications::EveryAttempt : AttemptNotifications::Snapshots,
@@ -324,7 +324,7 @@ StoppedRun PlayUntilStopped(RunPath path, const SimSettings& settings, std::uint
     SampleTotals totals;
     StoppedRun stopped;
     try {
-        RunSimulationBy(path, settings, state, totals, recorder);
+        RunSimulationBy(path, settings, state, totals, recorder, tuning);
     } catch (const SampleTooLong& e) {
         stopped.thrown = true;
         stopped.endless = e.Endless();
@@ -337,10 +337,14 @@ StoppedRun PlayUntilStopped(RunPath path, const SimSettings& settings, std::uint
 
 TEST(SampleTooLong, SampleThatComesBackToItsStartStateIsStopped) {
     if (LongRunsSkipped()) GTEST_SKIP() << "a billion attempts; run in an optimised build";
-    for (RunPath path :
-         {RunPath::FoldedWithPeriodShortcut, RunPath::FoldedThreadsWithPeriodShortcut, RunPath::AttemptByAttempt}) {
-        SCOPED_TRACE(static_cast<int>(path));
-        const StoppedRun stopped = PlayUntilStopped(path, NeverEnding(2), 1);
+    // On threads from the start too: they hand a sample that long back to the run's thread, which finds the repeat.
+    const ThreadTuning threadsFirst{kChunkBlocks, 0};
+    for (const auto& [path, tuning] : {std::pair{RunPath::FoldedWithPeriodShortcut, ThreadTuning{}},
+                                       std::pair{RunPath::FoldedThreadsWithPeriodShortcut, ThreadTuning{}},
+                                       std::pair{RunPath::FoldedThreadsWithPeriodShortcut, threadsFirst},
+                                       std::pair{RunPath::AttemptByAttempt, ThreadTuning{}}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(path) << ", threads after " << tuning.blocksBeforeThreads);
+        const StoppedRun stopped = PlayUntilStopped(path, NeverEnding(2), 1, tuning);
         EXPECT_TRUE(stopped.thrown);
         EXPECT_TRUE(stopped.endless);
         EXPECT_EQ(stopped.sampleNumber, 1);
