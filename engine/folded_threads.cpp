@@ -39,15 +39,17 @@ struct ChunkResult {
     std::exception_ptr failure;
 };
 
-// Plays blocks [from, to) of a chunk on one path from generator state g, adding to `piece`.
+// Plays blocks [from, to) of a chunk on one path from generator state g, adding to `piece`. Gives up, leaving
+// `piece` unfinished, once `stop` is requested: the run is over and nobody will read it.
 void PlayPath(const FoldedTables& tables, std::uint32_t& g, unsigned& state, std::uint32_t from, std::uint32_t to,
-              Piece& piece) {
+              Piece& piece, const std::stop_token& stop = {}) {
     Path path{g, state, piece.partial, 0};
     std::uint32_t block = from;
     PairsCompletion completions[kCompletionsPerCall];
     for (;;) {
         std::int64_t pairs = std::min<std::int64_t>(kPairsPerUnpack, (to - block) / 2);
         if (pairs == 0) break;
+        if (stop.stop_requested()) return;
         const Tally carried = path.tally;
         int count = 0;
         const std::uint32_t played = PlayPairs(tables, path, pairs, completions, kCompletionsPerCall, count);
@@ -72,7 +74,8 @@ void PlayPath(const FoldedTables& tables, std::uint32_t& g, unsigned& state, std
     state = path.state;
 }
 
-ChunkResult PlayChunk(const FoldedTables& tables, std::uint32_t chunkStart, std::uint32_t chunkBlocks) {
+ChunkResult PlayChunk(const FoldedTables& tables, std::uint32_t chunkStart, std::uint32_t chunkBlocks,
+                      const std::stop_token& stop) {
     ChunkResult result;
     const Step* const steps = tables.Steps();
     const auto positions = static_cast<unsigned>(tables.Positions());
@@ -103,7 +106,7 @@ ChunkResult PlayChunk(const FoldedTables& tables, std::uint32_t chunkStart, std:
     result.mergeBlock = block;
     result.mergedState = live[0];
     unsigned state = live[0];
-    PlayPath(tables, g, state, block, chunkBlocks, result.after);
+    PlayPath(tables, g, state, block, chunkBlocks, result.after, stop);
     result.endState = state;
     return result;
 }
@@ -138,7 +141,7 @@ public:
         const std::size_t slot = taken_ % window_;
         while (!ready_[slot]) {
             if (handed_ < taken_ + window_) {
-                PlayOne(lock);
+                PlayOne(lock, {});
             } else {
                 changed_.wait(lock);
             }
@@ -153,15 +156,16 @@ public:
     }
 
 private:
-    // Takes the next chunk to hand out and plays it with the lock released.
-    void PlayOne(std::unique_lock<std::mutex>& lock) {
+    // Takes the next chunk to hand out and plays it with the lock released. A worker stops short when the pool
+    // goes, so that the run's end does not wait for a chunk past it.
+    void PlayOne(std::unique_lock<std::mutex>& lock, const std::stop_token& stop) {
         const std::uint64_t chunk = handed_++;
         const std::uint32_t start = starts_;
         starts_ = nextChunk_.Apply(starts_);
         lock.unlock();
         ChunkResult result;
         try {
-            result = PlayChunk(tables_, start, chunkBlocks_);
+            result = PlayChunk(tables_, start, chunkBlocks_, stop);
         } catch (...) {
             result.failure = std::current_exception();
         }
@@ -175,7 +179,7 @@ private:
         for (;;) {
             changed_.wait(lock, [&] { return stopping_ || stop.stop_requested() || handed_ < taken_ + window_; });
             if (stopping_ || stop.stop_requested()) return;
-            PlayOne(lock);
+            PlayOne(lock, stop);
             lock.unlock();
             changed_.notify_all();
             lock.lock();

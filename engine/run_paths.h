@@ -24,9 +24,9 @@ enum class RunPath {
 // snapshot per chunk it stitches, about as often as the single thread does.
 inline constexpr std::uint32_t kChunkBlocks = 1u << 16;
 
-// Blocks a run plays on its own thread before the threads start: about a millisecond, so that a short run, which
-// would be over before threads repaid their start, never starts them.
-inline constexpr std::uint64_t kBlocksBeforeThreads = std::uint64_t{1} << 19;
+// Blocks a run plays on its own thread before the threads start: about half a millisecond, so that a short run,
+// which would be over before threads repaid their start (about a tenth of a millisecond), never starts them.
+inline constexpr std::uint64_t kBlocksBeforeThreads = std::uint64_t{1} << 18;
 
 // How the paths on threads cut a run; tests choose small figures, to stitch many chunks.
 struct ThreadTuning {
