@@ -9,12 +9,11 @@
 
 namespace folded {
 
-void Store(SampleTotals& totals, std::int32_t index, const Tally& tally) {
-    const auto i = static_cast<std::size_t>(index);
-    totals.mesos[i] = tally.mesos;
-    totals.failures[i] = static_cast<std::int32_t>(tally.failures);
-    totals.destructions[i] = static_cast<std::int32_t>(tally.destructions);
-    totals.chanceTimes[i] = static_cast<std::int32_t>(tally.chanceTimes);
+void Store(SampleTotals& totals, const Tally& tally) {
+    totals.mesos.push_back(tally.mesos);
+    totals.failures.push_back(static_cast<std::int32_t>(tally.failures));
+    totals.destructions.push_back(static_cast<std::int32_t>(tally.destructions));
+    totals.chanceTimes.push_back(static_cast<std::int32_t>(tally.chanceTimes));
 }
 
 namespace {
@@ -105,9 +104,9 @@ bool FoldedPlayer::Play(SimState& state, RunPosition& run, std::uint64_t blocks)
             const Tally tally = CompletedTally(completions[k], carried, k == 0);
             const std::int32_t i = state.sampleIndex;
             if (tally.attempts > kMaxCount) TooLong(i + 1, false, SampleStartGenerator());
-            Store(totals_, i, tally);
+            Store(totals_, tally);
             const auto attempts = static_cast<std::int32_t>(tally.attempts);
-            if (periodShortcut_) attempts_[static_cast<std::size_t>(i)] = attempts;
+            if (periodShortcut_) attempts_.push_back(attempts);
             observer_.OnSampleCompleted(attempts, settings_.targetStar, i + 1, settings_.targetStar,
                                         settings_.starLimit);
             ++state.sampleIndex;
@@ -158,7 +157,7 @@ void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& t
     if (tables.Drawless()) {
         // Every sample is the start chain alone and they all start from the same generator state.
         for (state.sampleIndex = 0; state.sampleIndex < n; ++state.sampleIndex) {
-            Store(totals, state.sampleIndex, tables.Prefix());
+            Store(totals, tables.Prefix());
             observer.OnSampleCompleted(static_cast<std::int32_t>(tables.Prefix().attempts), target,
                                        state.sampleIndex + 1, target, limit);
         }
@@ -171,7 +170,7 @@ void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& t
     const std::uint32_t runStart = RandomState();
     SampleStarts starts(n);
     std::vector<std::int32_t> attempts;  // per sample, for the samples a repeat copies
-    if (periodShortcut) attempts.resize(static_cast<std::size_t>(n));
+    if (periodShortcut) attempts.reserve(static_cast<std::size_t>(n));
     totals.distinctSamples = n;
     state.sampleIndex = 0;
     RunPosition run;
@@ -196,11 +195,12 @@ void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& t
         for (; state.sampleIndex < n; ++state.sampleIndex) {
             const auto to = static_cast<std::size_t>(state.sampleIndex);
             const std::size_t from = to - static_cast<std::size_t>(cycle);
-            totals.mesos[to] = totals.mesos[from];
-            totals.failures[to] = totals.failures[from];
-            totals.destructions[to] = totals.destructions[from];
-            totals.chanceTimes[to] = totals.chanceTimes[from];
-            attempts[to] = attempts[from];
+            // Room was reserved for every sample, so appending never moves what is copied.
+            totals.mesos.push_back(totals.mesos[from]);
+            totals.failures.push_back(totals.failures[from]);
+            totals.destructions.push_back(totals.destructions[from]);
+            totals.chanceTimes.push_back(totals.chanceTimes[from]);
+            attempts.push_back(attempts[from]);
             observer.OnSampleCompleted(attempts[to], target, state.sampleIndex + 1, target, limit);
         }
         // The run ends where a sample after the last would start: where the matching sample of the cycle started.

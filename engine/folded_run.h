@@ -14,7 +14,8 @@ namespace folded {
 // The most attempts, failures and the like a sample may count: its totals and notifications are 32 bits wide.
 inline constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
-void Store(SampleTotals& totals, std::int32_t index, const Tally& tally);
+// Appends the next sample's totals.
+void Store(SampleTotals& totals, const Tally& tally);
 
 // Where the run stands between the threads and the single thread.
 struct RunPosition {

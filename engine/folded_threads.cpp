@@ -235,8 +235,8 @@ bool PlayOnThreads(const FoldedTables& tables, const SimSettings& settings, SimS
             }
         }
         if (tally.attempts > kMaxCount) throw SampleTooLong(i + 1, false);
-        Store(totals, i, tally);
-        if (periodShortcut) attempts[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(tally.attempts);
+        Store(totals, tally);
+        if (periodShortcut) attempts.push_back(static_cast<std::int32_t>(tally.attempts));
         observer.OnSampleCompleted(static_cast<std::int32_t>(tally.attempts), settings.targetStar, i + 1,
                                    settings.targetStar, settings.starLimit);
         ++state.sampleIndex;

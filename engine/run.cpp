@@ -33,13 +33,17 @@ bool ValidateSettings(const SimSettings& s) {
 
 namespace {
 
-void SizeTotals(SampleTotals& totals, std::int32_t sampleCount) {
+// Room for every sample, which the run appends as it completes them. Nothing is written ahead: memory is touched
+// first where the samples are stored, which on threads overlaps with the play.
+void ReserveTotals(SampleTotals& totals, std::int32_t sampleCount) {
     if (!SampleTotalsFit(sampleCount, 0, QueryMemoryLimits())) throw SampleTotalsTooLarge(sampleCount);
     const auto n = static_cast<std::size_t>(sampleCount);
-    totals.mesos.assign(n, 0);
-    totals.failures.assign(n, 0);
-    totals.destructions.assign(n, 0);
-    totals.chanceTimes.assign(n, 0);
+    for (auto* counts : {&totals.failures, &totals.destructions, &totals.chanceTimes}) {
+        counts->clear();
+        counts->reserve(n);
+    }
+    totals.mesos.clear();
+    totals.mesos.reserve(n);
     totals.distinctSamples = 0;
 }
 
@@ -70,14 +74,14 @@ void PlayAttemptByAttempt(const SimSettings& settings, SimState& state, SampleTo
             repeated = true;
             totals.distinctSamples = state.sampleIndex;
         }
+        totals.mesos.push_back(0);
+        totals.failures.push_back(0);
+        totals.destructions.push_back(0);
+        totals.chanceTimes.push_back(0);
         // Held as pointers the observer cannot reach, so they need no reloading after each notification.
         const SampleCounters sample = CountersOf(totals, state.sampleIndex);
         const std::int32_t sampleNumber = state.sampleIndex + 1;
         state.currentStar = settings.startStar;
-        *sample.mesos = 0;
-        *sample.failures = 0;
-        *sample.destructions = 0;
-        *sample.chanceTimes = 0;
         state.dropStreak = 0;
         std::int32_t attemptCount = 0;
         // The star states met where the generator stands where the sample started (every 2^32 draws): meeting one
@@ -124,7 +128,7 @@ bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state,
     if (settings.targetStar > kStarsPerKind) throw std::invalid_argument("target star beyond the rate table");
 
     try {
-        SizeTotals(totals, settings.sampleCount);
+        ReserveTotals(totals, settings.sampleCount);
         switch (path) {
             case RunPath::AttemptByAttempt:
                 PlayAttemptByAttempt(settings, state, totals, observer);

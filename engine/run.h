@@ -20,7 +20,8 @@ enum class AttemptNotifications {
 };
 
 // What a run reports while it plays. Called synchronously on the run's thread; an observer reads the settings, the
-// state and the totals but never changes them.
+// state and the totals but never changes them. While a run plays, the totals hold the samples completed so far;
+// OnRunCompleted sees every sample.
 class SampleObserver {
 public:
     virtual ~SampleObserver() = default;
