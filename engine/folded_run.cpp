@@ -1,7 +1,7 @@
 // A folded run on one thread, and the run as a whole: the worker threads first when there are any, then the single
 // thread, and the shortcut over samples that repeat.
-#include "engine/folded_kernel.h"
 #include "engine/folded_run.h"
+#include "engine/folded_kernel.h"
 #include "engine/run_paths.h"
 
 #include <algorithm>
@@ -91,13 +91,13 @@ bool FoldedPlayer::Play(SimState& state, RunPosition& run, std::uint64_t blocks)
     while (state.sampleIndex < n) {
         if (StartSample(state, run)) return true;
         const std::uint64_t sinceStart = position - sampleStart_;
-        const auto budget = static_cast<std::int64_t>(
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(untilUnpack), (kPeriodBlocks - sinceStart % kPeriodBlocks) / 2));
+        const auto budget = static_cast<std::int64_t>(std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(untilUnpack), (kPeriodBlocks - sinceStart % kPeriodBlocks) / 2));
         std::int64_t left = budget;
         const Tally carried = path.tally;
         int count = 0;
-        const std::uint32_t played = PlayPairs(tables_, path, left, completions,
-                                               std::min(kCompletionsPerCall, n - state.sampleIndex), count);
+        const std::uint32_t played =
+            PlayPairs(tables_, path, left, completions, std::min(kCompletionsPerCall, n - state.sampleIndex), count);
         untilUnpack -= budget - left;
         for (int k = 0; k < count; ++k) {
             if (k > 0 && StartSample(state, run)) return true;

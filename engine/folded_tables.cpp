@@ -87,8 +87,8 @@ FoldedTables::FoldedTables(const SimSettings& settings) {
                 const SampleCounters counters{&mesos, &failures, &destructions, &chanceTimes};
                 PlayRolled(plan.At(star), rollAt[static_cast<std::size_t>(p)], afterDestruction, state, counters);
                 playGuaranteed(state, counters, attempts);
-                Step& step = steps_[StateOf(star, streak) * static_cast<unsigned>(positions_) +
-                                    static_cast<unsigned>(p)];
+                Step& step =
+                    steps_[StateOf(star, streak) * static_cast<unsigned>(positions_) + static_cast<unsigned>(p)];
                 step.mesos = mesos;
                 step.counts = PackCounts(attempts, failures, destructions, chanceTimes);
                 step.completes = state.currentStar == target;
@@ -107,8 +107,8 @@ FoldedTables::FoldedTables(const SimSettings& settings) {
             const Step& first = steps_[static_cast<std::size_t>(state * positions_ + p1)];
             for (int p2 = 0; p2 < positions_; ++p2) {
                 const Step& second = steps_[static_cast<std::size_t>(first.nextBase + p2)];
-                pairNext_[(static_cast<std::size_t>(state) << pairShift_) + static_cast<std::size_t>(p1 * positions_ + p2)] =
-                    second.next;
+                pairNext_[(static_cast<std::size_t>(state) << pairShift_) +
+                          static_cast<std::size_t>(p1 * positions_ + p2)] = second.next;
             }
         }
     }

@@ -230,8 +230,8 @@ TEST(FoldedRun, OnThreadsEverySampleAsTheAttemptByAttemptRun) {
         for (RunPath path : {RunPath::FoldedThreads, RunPath::FoldedThreadsWithPeriodShortcut}) {
             SCOPED_TRACE(path == RunPath::FoldedThreads ? "threads" : "threads with shortcut");
             for (const ThreadTuning& tuning : tunings) {
-                SCOPED_TRACE(testing::Message() << tuning.chunkBlocks << " blocks a chunk, threads after "
-                                                << tuning.blocksBeforeThreads);
+                SCOPED_TRACE(testing::Message()
+                             << tuning.chunkBlocks << " blocks a chunk, threads after " << tuning.blocksBeforeThreads);
                 const Played fast = Play(path, c.settings, c.seed, true, tuning);
                 ExpectSameRun(fast, reference);
                 ExpectSnapshotsAreAttempts(fast, reference);
