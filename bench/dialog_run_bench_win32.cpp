@@ -2,6 +2,7 @@
 // The real dialog plays the same settings and seed as the engine with an observer that does nothing; the clock
 // stops when the completion notice is asked for. Prints attempts per second of both and the ratio of their times
 // (best of several rounds each). Google Benchmark is not built for Windows, so this is a plain program.
+#include "bench/engine_run_timing.h"
 #include "engine/simulation.h"
 #include "res/resource.h"
 #include "ui/main_dialog.h"
@@ -13,19 +14,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Takes progress snapshots as the window does, so both play the same fast run.
-class NullObserver : public SampleObserver {
-public:
-    AttemptNotifications Notifications() const override { return AttemptNotifications::Snapshots; }
-    void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    void OnSampleCompleted(std::int32_t attemptCount, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
-        attempts += attemptCount;
-    }
-    void OnRunCompleted(const SampleTotals&) override {}
-    std::int64_t attempts = 0;
-};
+using bench::Clock;
+using bench::EngineSeconds;
 
 struct Scenario {
     const char* name;
@@ -34,17 +24,6 @@ struct Scenario {
     const wchar_t* target;
     int guardButton;  // 0 for none
 };
-
-double EngineSeconds(const SimSettings& settings, std::uint32_t seed, std::int64_t& attempts) {
-    SeedRandom(seed);
-    SimState state;
-    SampleTotals totals;
-    NullObserver observer;
-    const Clock::time_point begin = Clock::now();
-    RunSimulation(settings, state, totals, observer);
-    attempts = observer.attempts;
-    return std::chrono::duration<double>(Clock::now() - begin).count();
-}
 
 Clock::time_point noticeAt{};
 
