@@ -3,6 +3,7 @@
 #include "engine/roll_threshold.h"
 #include "engine/rules.h"
 #include "engine/run_paths.h"
+#include "level150_settings.h"
 #include "run_recorder.h"
 
 #include <gtest/gtest.h>
@@ -73,17 +74,6 @@ TEST(RandomJump, EqualsThatManyDraws) {
     EXPECT_EQ(RandomJumpOf(std::uint64_t{1} << 32).Apply(99), 99u) << "the generator's period is 2^32 draws";
 }
 
-SimSettings Normal(int samples, int start, int target, double bonus) {
-    SimSettings s;
-    s.sampleCount = samples;
-    s.itemLevel = 150;
-    s.starCatchBonus = bonus;
-    s.startStar = start;
-    s.targetStar = target;
-    s.starLimit = StarLimit(150, ItemKind::Normal);
-    return s;
-}
-
 struct RunCase {
     const char* what;
     SimSettings settings;
@@ -92,53 +82,53 @@ struct RunCase {
 
 std::vector<RunCase> RunCases() {
     std::vector<RunCase> cases;
-    cases.push_back({"0 to 22, catch 4.5", Normal(100, 0, 22, 4.5), 20240601});
+    cases.push_back({"0 to 22, catch 4.5", Level150(100, 0, 22, 4.5), 20240601});
     {
-        SimSettings s = Normal(3000, 12, 17, 4.5);
+        SimSettings s = Level150(3000, 12, 17, 4.5);
         s.firstGuardedStar = 12;
         cases.push_back({"12 to 17 guarded from 12", s, 7});
     }
     {
-        SimSettings s = Normal(800, 10, 20, 4.5);
+        SimSettings s = Level150(800, 10, 20, 4.5);
         s.firstGuardedStar = 15;
         s.mvpDiscount = 10;
         s.pcRoomDiscount = 5;
         cases.push_back({"10 to 20 guarded from 15, discounts", s, 11});
     }
     {
-        SimSettings s = Normal(300, 0, 20, 0.0);
+        SimSettings s = Level150(300, 0, 20, 0.0);
         s.event100 = true;
         cases.push_back({"100% event, catch 0", s, 12});
     }
     {
-        SimSettings s = Normal(300, 0, 19, 10.0);
+        SimSettings s = Level150(300, 0, 19, 10.0);
         s.eventDiscount = 30;
         s.mvpDiscount = 3;
         cases.push_back({"30% sale, catch 10", s, 13});
     }
-    cases.push_back({"catch 0, 0 to 18", Normal(200, 0, 18, 0.0), 14});
-    cases.push_back({"to the limit, catch 10", Normal(2, 0, 25, 10.0), 15});
-    cases.push_back({"24 to 25", Normal(3, 24, 25, 4.5), 16});
-    cases.push_back({"start equal to target", Normal(3, 7, 7, 4.5), 17});
+    cases.push_back({"catch 0, 0 to 18", Level150(200, 0, 18, 0.0), 14});
+    cases.push_back({"to the limit, catch 10", Level150(2, 0, 25, 10.0), 15});
+    cases.push_back({"24 to 25", Level150(3, 24, 25, 4.5), 16});
+    cases.push_back({"start equal to target", Level150(3, 7, 7, 4.5), 17});
     {
-        SimSettings s = Normal(5, 0, 1, 0.0);
+        SimSettings s = Level150(5, 0, 1, 0.0);
         s.event100 = true;
         cases.push_back({"event alone reaches the target", s, 18});
     }
     {
-        SimSettings s = Normal(40, 15, 16, 4.5);
+        SimSettings s = Level150(40, 15, 16, 4.5);
         s.event100 = true;
         cases.push_back({"event at the start star", s, 19});
     }
     {
-        SimSettings s = Normal(1000, 2, 4, 9.999);
+        SimSettings s = Level150(1000, 2, 4, 9.999);
         s.itemLevel = 50;
         s.starLimit = StarLimit(50, ItemKind::Normal);
         s.event100 = true;
         cases.push_back({"level 50, 2 to 4, catch 9.999, event", s, 20});
     }
     {
-        SimSettings s = Normal(300, 0, 12, 0.0);
+        SimSettings s = Level150(300, 0, 12, 0.0);
         s.itemKind = ItemKind::Superior;
         s.starLimit = StarLimit(150, ItemKind::Superior);
         s.event100 = true;  // no effect on a superior item
@@ -146,7 +136,7 @@ std::vector<RunCase> RunCases() {
         cases.push_back({"superior 0 to 12, catch 0", s, 21});
     }
     {
-        SimSettings s = Normal(60, 3, 10, 4.5);
+        SimSettings s = Level150(60, 3, 10, 4.5);
         s.itemKind = ItemKind::Superior;
         s.itemLevel = 10;
         s.starLimit = StarLimit(10, ItemKind::Superior);
@@ -241,7 +231,7 @@ TEST(FoldedRun, OnThreadsEverySampleAsTheAttemptByAttemptRun) {
 }
 
 TEST(FoldedRun, SnapshotsComeEveryFewThousandSteps) {
-    const SimSettings s = Normal(10, 24, 25, 4.5);
+    const SimSettings s = Level150(10, 24, 25, 4.5);
     const Played reference = Play(RunPath::AttemptByAttempt, s, 5);
     const Played fast = Play(RunPath::Folded, s, 5);
     ExpectSameRun(fast, reference);
@@ -253,7 +243,7 @@ TEST(FoldedRun, SnapshotsComeEveryFewThousandSteps) {
 }
 
 TEST(FoldedRun, RunSimulationTakesTheFastPathForSnapshotObservers) {
-    const SimSettings s = Normal(50, 10, 18, 4.5);
+    const SimSettings s = Level150(50, 10, 18, 4.5);
     const Played reference = Play(RunPath::AttemptByAttempt, s, 2024);
     RunRecorder recorder(AttemptNotifications::Snapshots);
     SeedRandom(2024);
@@ -267,8 +257,8 @@ TEST(FoldedRun, RunSimulationTakesTheFastPathForSnapshotObservers) {
 }
 
 TEST(FoldedRun, SuccessiveRunsContinueOneSequence) {
-    const SimSettings first = Normal(30, 12, 18, 4.5);
-    const SimSettings second = Normal(20, 0, 15, 0.0);
+    const SimSettings first = Level150(30, 12, 18, 4.5);
+    const SimSettings second = Level150(20, 0, 15, 0.0);
     std::vector<std::int64_t> expected;
     for (RunPath path : {RunPath::AttemptByAttempt, RunPath::FoldedWithPeriodShortcut}) {
         SeedRandom(31);
@@ -364,7 +354,7 @@ TEST(SampleTooLong, AttemptsBeyondThirtyTwoBitsStopTheRun) {
 TEST(PeriodShortcut, RunLongerThanThePeriodRepeatsItsSamplesExactly) {
     if (LongRunsSkipped()) GTEST_SKIP() << "more than a billion attempts; run in an optimised build";
     // About 700,000 attempts a sample: 2,500 samples hold more than one period of the generator.
-    const SimSettings s = Normal(2500, 0, 25, 4.5);
+    const SimSettings s = Level150(2500, 0, 25, 4.5);
     const Played folded = Play(RunPath::FoldedThreads, s, 20240601, false);
     for (RunPath path : {RunPath::FoldedWithPeriodShortcut, RunPath::FoldedThreadsWithPeriodShortcut}) {
         const Played shortcut = Play(path, s, 20240601, false);

@@ -1,6 +1,7 @@
 #include "engine/run.h"
 #include "engine/random.h"
 #include "engine/rules.h"
+#include "level150_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +38,6 @@ public:
     }
 };
 
-SimSettings Settings(int samples, int start, int target, double bonus = 4.5) {
-    SimSettings s;
-    s.sampleCount = samples;
-    s.itemLevel = 150;
-    s.starCatchBonus = bonus;
-    s.startStar = start;
-    s.targetStar = target;
-    s.starLimit = StarLimit(150, ItemKind::Normal);
-    return s;
-}
-
 TEST(ValidateSettings, EachCheckAtItsBounds) {
     struct Case {
         const char* what;
@@ -75,7 +65,7 @@ TEST(ValidateSettings, EachCheckAtItsBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SimSettings s = Settings(1, 0, 10);
+        SimSettings s = Level150(1, 0, 10);
         c.change(s);
         EXPECT_EQ(ValidateSettings(s), c.valid);
     }
@@ -83,7 +73,7 @@ TEST(ValidateSettings, EachCheckAtItsBounds) {
 
 TEST(RunSimulation, TwoAttemptRunAfterSeedOne) {
     SeedRandom(1);
-    SimSettings s = Settings(1, 0, 2, 0.0);
+    SimSettings s = Level150(1, 0, 2, 0.0);
     SimState state;
     SampleTotals totals;
     RecordingObserver observer;
@@ -108,7 +98,7 @@ TEST(RunSimulation, TwoAttemptRunAfterSeedOne) {
 }
 
 TEST(RunSimulation, StartEqualToTargetMakesNoAttempt) {
-    SimSettings s = Settings(3, 7, 7);
+    SimSettings s = Level150(3, 7, 7);
     SimState state;
     SampleTotals totals;
     RecordingObserver observer;
@@ -125,7 +115,7 @@ TEST(RunSimulation, StartEqualToTargetMakesNoAttempt) {
 
 TEST(RunSimulation, NotificationsFollowEachSample) {
     SeedRandom(2024);
-    SimSettings s = Settings(50, 10, 18);
+    SimSettings s = Level150(50, 10, 18);
     SimState state;
     SampleTotals totals;
     RecordingObserver observer;
@@ -159,7 +149,7 @@ TEST(RunSimulation, NotificationsFollowEachSample) {
 
 TEST(RunSimulation, EachSampleKeepsItsOwnTotals) {
     // Playing the same generator sequence sample by sample, with one-sample runs, gives the same per-sample totals.
-    const SimSettings many = Settings(20, 12, 20);
+    const SimSettings many = Level150(20, 12, 20);
     SeedRandom(99);
     SimState state;
     SampleTotals totals;
@@ -167,7 +157,7 @@ TEST(RunSimulation, EachSampleKeepsItsOwnTotals) {
     ASSERT_TRUE(RunSimulation(many, state, totals, observer));
 
     SeedRandom(99);
-    const SimSettings one = Settings(1, 12, 20);
+    const SimSettings one = Level150(1, 12, 20);
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         RecordingObserver single;
@@ -180,7 +170,7 @@ TEST(RunSimulation, EachSampleKeepsItsOwnTotals) {
 }
 
 TEST(RunSimulation, RefusedSettingsPlayNothing) {
-    SimSettings s = Settings(3, 10, 5);
+    SimSettings s = Level150(3, 10, 5);
     SimState state;
     state.sampleIndex = 7;
     SampleTotals totals;
@@ -226,7 +216,7 @@ TEST(RunSimulation, SampleCountTooLargeForMemoryIsRefusedUpFront) {
     }
 
     // 2^31 - 1 samples need 60 GB; no test machine has twice that.
-    SimSettings s = Settings(std::numeric_limits<std::int32_t>::max(), 0, 10);
+    SimSettings s = Level150(std::numeric_limits<std::int32_t>::max(), 0, 10);
     SimState state;
     SampleTotals totals;
     RecordingObserver observer;
@@ -238,7 +228,7 @@ TEST(RunSimulation, SampleCountTooLargeForMemoryIsRefusedUpFront) {
 
 TEST(RunSimulation, SuperiorRunUsesItsOwnLimitsAndRestartsFromZero) {
     SeedRandom(5);
-    SimSettings s = Settings(200, 0, 12, 0.0);
+    SimSettings s = Level150(200, 0, 12, 0.0);
     s.itemKind = ItemKind::Superior;
     s.starLimit = StarLimit(150, ItemKind::Superior);
     SimState state;
