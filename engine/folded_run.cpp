@@ -1,6 +1,7 @@
 // A folded run on one thread, and the run as a whole: the worker threads first when there are any, then the single
 // thread, and the shortcut over samples that repeat.
 #include "engine/folded_run.h"
+#include "engine/expected_length.h"
 #include "engine/folded_kernel.h"
 #include "engine/run_paths.h"
 
@@ -179,7 +180,9 @@ void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& t
     FoldedPlayer player(tables, settings, observer, totals, starts, attempts, periodShortcut, runStart);
     bool copyTheRest = false;
     if (threads > 1) {
-        copyTheRest = player.Play(state, run, tuning.blocksBeforeThreads);
+        const std::uint64_t before = tuning.blocksBeforeThreads.value_or(
+            ExpectedBlocksPerSample(tables) * n >= kLongRunBlocks ? 0 : kBlocksBeforeThreads);
+        copyTheRest = player.Play(state, run, before);
         if (!copyTheRest && state.sampleIndex < n) {
             copyTheRest = PlayOnThreads(tables, settings, state, totals, observer, periodShortcut, threads,
                                         tuning.chunkBlocks, starts, attempts, run);

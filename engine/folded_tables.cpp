@@ -29,6 +29,13 @@ unsigned FoldedTables::SlowPosition(std::uint32_t g) const {
     return PositionOfValue(BlockValue(draw(kDraw1), draw(RandomJumpOf(2)), draw(RandomJumpOf(3)), draw(kDraw4)));
 }
 
+double FoldedTables::PositionShare(int position) const {
+    const auto index = static_cast<std::size_t>(position);
+    const std::uint64_t low = index == 0 ? 0 : std::min(thresholds_[index - 1], kBlockValues);
+    const std::uint64_t high = index == thresholds_.size() ? kBlockValues : std::min(thresholds_[index], kBlockValues);
+    return static_cast<double>(high - low) / static_cast<double>(kBlockValues);
+}
+
 FoldedTables::FoldedTables(const SimSettings& settings) {
     const AttemptPlan plan(settings);
     const std::int32_t target = settings.targetStar;

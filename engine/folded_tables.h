@@ -92,6 +92,8 @@ public:
     // The step from each state and position, at state × Positions() + position.
     const Step* Steps() const { return steps_.data(); }
     int Positions() const { return positions_; }
+    // The share of all block values that fall at a position: the chance a block lands there.
+    double PositionShare(int position) const;
     // The state two blocks on, at (state << PairShift()) + first position × Positions() + second position.
     const std::uint8_t* PairNext() const { return pairNext_.data(); }
     // Just wide enough for the run's pairs of positions: rows a whole 4 KiB apart would all fall in the same few

@@ -3,6 +3,7 @@
 #include "engine/run.h"
 
 #include <cstdint>
+#include <optional>
 
 // The ways a run can be played. All give the same totals, the same completion notifications and leave the generator
 // in the same state; they differ in speed and in how often OnAttemptStarting comes.
@@ -24,14 +25,20 @@ enum class RunPath {
 // snapshot per chunk it stitches, about as often as the single thread does.
 inline constexpr std::uint32_t kChunkBlocks = 1u << 16;
 
-// Blocks a run plays on its own thread before the threads start: about half a millisecond, so that a short run,
-// which would be over before threads repaid their start (about a tenth of a millisecond), never starts them.
+// Blocks a run plays on its own thread before the threads start, unless it is known to be long: about half a
+// millisecond, so that a short run, which would be over before threads repaid their start (about a tenth of a
+// millisecond), never starts them.
 inline constexpr std::uint64_t kBlocksBeforeThreads = std::uint64_t{1} << 18;
 
-// How the paths on threads cut a run; tests choose small figures, to stitch many chunks.
+// A run whose samples are expected to take this many blocks in all starts its threads at once. The expectation comes
+// from the tables; the single thread's head start remains for shorter runs, since a few samples may well run long.
+inline constexpr double kLongRunBlocks = 2.0 * kBlocksBeforeThreads;
+
+// How the paths on threads cut a run; tests choose small figures, to stitch many chunks, and where threads take
+// over. Without `blocksBeforeThreads`, the run's expected length chooses it.
 struct ThreadTuning {
     std::uint32_t chunkBlocks = kChunkBlocks;
-    std::uint64_t blocksBeforeThreads = kBlocksBeforeThreads;
+    std::optional<std::uint64_t> blocksBeforeThreads;
 };
 
 // RunSimulation played by the given path.

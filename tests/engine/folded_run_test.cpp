@@ -221,7 +221,7 @@ TEST(FoldedRun, OnThreadsEverySampleAsTheAttemptByAttemptRun) {
             SCOPED_TRACE(path == RunPath::FoldedThreads ? "threads" : "threads with shortcut");
             for (const ThreadTuning& tuning : tunings) {
                 SCOPED_TRACE(testing::Message()
-                             << tuning.chunkBlocks << " blocks a chunk, threads after " << tuning.blocksBeforeThreads);
+                             << tuning.chunkBlocks << " blocks a chunk, threads after " << *tuning.blocksBeforeThreads);
                 const Played fast = Play(path, c.settings, c.seed, true, tuning);
                 ExpectSameRun(fast, reference);
                 ExpectSnapshotsAreAttempts(fast, reference);
@@ -327,13 +327,15 @@ StoppedRun PlayUntilStopped(RunPath path, const SimSettings& settings, std::uint
 
 TEST(SampleTooLong, SampleThatComesBackToItsStartStateIsStopped) {
     if (LongRunsSkipped()) GTEST_SKIP() << "a billion attempts; run in an optimised build";
-    // On threads from the start too: they hand a sample that long back to the run's thread, which finds the repeat.
-    const ThreadTuning threadsFirst{kChunkBlocks, 0};
+    // On threads after the single thread's head start, and from the start (as a sample that never ends is expected
+    // to be long): they hand a sample that long back to the run's thread, which finds the repeat.
+    const ThreadTuning singleFirst{kChunkBlocks, kBlocksBeforeThreads}, threadsFirst{kChunkBlocks, 0};
     for (const auto& [path, tuning] : {std::pair{RunPath::FoldedWithPeriodShortcut, ThreadTuning{}},
-                                       std::pair{RunPath::FoldedThreadsWithPeriodShortcut, ThreadTuning{}},
+                                       std::pair{RunPath::FoldedThreadsWithPeriodShortcut, singleFirst},
                                        std::pair{RunPath::FoldedThreadsWithPeriodShortcut, threadsFirst},
                                        std::pair{RunPath::AttemptByAttempt, ThreadTuning{}}}) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(path) << ", threads after " << tuning.blocksBeforeThreads);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(path) << ", threads after "
+                                        << tuning.blocksBeforeThreads.value_or(kBlocksBeforeThreads));
         const StoppedRun stopped = PlayUntilStopped(path, NeverEnding(2), 1, tuning);
         EXPECT_TRUE(stopped.thrown);
         EXPECT_TRUE(stopped.endless);
