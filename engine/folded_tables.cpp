@@ -19,9 +19,7 @@ Tally operator+(Tally a, const Tally& b) {
 }
 
 unsigned FoldedTables::PositionOfValue(std::uint64_t value) const {
-    unsigned position = 0;
-    while (position < thresholds_.size() && thresholds_[position] <= value) ++position;
-    return position;
+    return static_cast<unsigned>(std::upper_bound(thresholds_.begin(), thresholds_.end(), value) - thresholds_.begin());
 }
 
 unsigned FoldedTables::SlowPosition(std::uint32_t g) const {
@@ -51,8 +49,10 @@ FoldedTables::FoldedTables(const SimSettings& settings) {
     positions_ = static_cast<int>(thresholds_.size()) + 1;
 
     // A bucket covers 2^kBucketValueBits values; its position is fixed unless a threshold lies inside it.
+    unsigned below = 0;  // thresholds at or below the bucket's lowest value
     for (std::uint64_t b = 0; b < bucket_.size(); ++b) {
-        bucket_[b] = static_cast<std::uint8_t>(PositionOfValue(b << kBucketValueBits));
+        while (below < thresholds_.size() && thresholds_[below] <= b << kBucketValueBits) ++below;
+        bucket_[b] = static_cast<std::uint8_t>(below);
     }
     for (std::uint64_t t : thresholds_) {
         if (t < kBlockValues && (t & ((std::uint64_t{1} << kBucketValueBits) - 1)) != 0) {
@@ -108,7 +108,7 @@ FoldedTables::FoldedTables(const SimSettings& settings) {
 
     // Two blocks per lookup halve the chain of dependent loads that paces the run.
     while ((1 << pairShift_) < positions_ * positions_) ++pairShift_;
-    pairNext_.assign(static_cast<std::size_t>(kStates) << pairShift_, 0);
+    pairNext_.assign(static_cast<std::size_t>(states_) << pairShift_, 0);
     for (int state = 0; state < states_; ++state) {
         for (int p1 = 0; p1 < positions_; ++p1) {
             const Step& first = steps_[static_cast<std::size_t>(state * positions_ + p1)];
