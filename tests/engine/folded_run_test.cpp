@@ -355,16 +355,25 @@ TEST(SampleTooLong, AttemptsBeyondThirtyTwoBitsStopTheRun) {
 
 TEST(PeriodShortcut, RunLongerThanThePeriodRepeatsItsSamplesExactly) {
     if (LongRunsSkipped()) GTEST_SKIP() << "more than a billion attempts; run in an optimised build";
-    // About 700,000 attempts a sample: 2,500 samples hold more than one period of the generator.
-    const SimSettings s = Level150(2500, 0, 25, 4.5);
-    const Played folded = Play(RunPath::FoldedThreads, s, 20240601, false);
-    for (RunPath path : {RunPath::FoldedWithPeriodShortcut, RunPath::FoldedThreadsWithPeriodShortcut}) {
-        const Played shortcut = Play(path, s, 20240601, false);
-        ExpectSameRun(shortcut, folded);
+    // Both hold more than one period of the generator. Samples of about 700,000 attempts span many chunks, so the
+    // repeat is found at a chunk's first completion; samples of about 560 attempts come over a hundred to a chunk,
+    // so it is found among them.
+    const struct {
+        const char* what;
+        SimSettings settings;
+        std::int32_t fewestDistinct;
+    } cases[] = {{"0 to 25", Level150(2500, 0, 25), 1000}, {"0 to 22", Level150(2500000, 0, 22), 2000000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Played folded = Play(RunPath::FoldedThreads, c.settings, 20240601, false);
+        for (RunPath path : {RunPath::FoldedWithPeriodShortcut, RunPath::FoldedThreadsWithPeriodShortcut}) {
+            const Played shortcut = Play(path, c.settings, 20240601, false);
+            ExpectSameRun(shortcut, folded);
+        }
+        const std::int32_t distinct = folded.recorder.reported.distinctSamples;
+        EXPECT_GT(distinct, c.fewestDistinct);
+        EXPECT_LT(distinct, c.settings.sampleCount);
     }
-    const std::int32_t distinct = folded.recorder.reported.distinctSamples;
-    EXPECT_GT(distinct, 1000);
-    EXPECT_LT(distinct, 2500);
 }
 
 }  // namespace
