@@ -25,10 +25,11 @@ bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t extraBytesPerSample
 }
 
 bool ValidateSettings(const SimSettings& s) {
-    // Written so that a bonus that is not a number fails both of its comparisons.
-    return s.targetStar >= s.startStar && s.targetStar <= s.starLimit && s.sampleCount >= 1 && s.itemLevel >= 1 &&
-           s.itemLevel <= 200 && s.starCatchBonus >= 0.0 && s.starCatchBonus <= 10.0 && s.startStar >= 0 &&
-           s.startStar <= s.starLimit;
+    // Written so that a bonus that is not a number fails both of its comparisons. The rates cover 25 stars; a
+    // superior item below level 80 has its level for a limit, and a target past the rates is refused.
+    return s.targetStar >= s.startStar && s.targetStar <= s.starLimit && s.targetStar <= kStarsPerKind &&
+           s.sampleCount >= 1 && s.itemLevel >= 1 && s.itemLevel <= 200 && s.starCatchBonus >= 0.0 &&
+           s.starCatchBonus <= 10.0 && s.startStar >= 0 && s.startStar <= s.starLimit;
 }
 
 namespace {

@@ -59,6 +59,23 @@ TEST(ValidateSettings, EachCheckAtItsBounds) {
         {"target at limit", [](SimSettings& s) { s.targetStar = 25; }, true},
         {"target above limit", [](SimSettings& s) { s.targetStar = 26; }, false},
         {"target below start", [](SimSettings& s) { s.startStar = 11; }, false},
+        // A superior item below level 80 has its level for a limit, past the 25 stars the rates cover.
+        {"superior level 50, target 25",
+         [](SimSettings& s) {
+             s.itemKind = ItemKind::Superior;
+             s.itemLevel = 50;
+             s.starLimit = 50;
+             s.targetStar = 25;
+         },
+         true},
+        {"superior level 50, target 26",
+         [](SimSettings& s) {
+             s.itemKind = ItemKind::Superior;
+             s.itemLevel = 50;
+             s.starLimit = 50;
+             s.targetStar = 26;
+         },
+         false},
         {"samples 0", [](SimSettings& s) { s.sampleCount = 0; }, false},
         {"samples 1", [](SimSettings& s) { s.sampleCount = 1; }, true},
         {"samples 20000", [](SimSettings& s) { s.sampleCount = 20000; }, true},
