@@ -1,8 +1,10 @@
 // Whole runs played each way a run can be played, side by side on the same settings and seed: attempt by attempt
 // (the reference), folded on one thread, folded on every core, and folded on every core with the shortcut over
-// repeated samples (what the window and the runner play); and a loop that does
+// repeated samples (what the window and the runner play); the folded loop alone, without the run around it; and a
+// loop that does
 // only the four draws and the arithmetic of an attempt, the floor for any attempt-by-attempt loop. Items are
 // attempts, so items per second compare the ways directly; times are wall-clock, since threads do the work.
+#include "engine/folded_kernel.h"
 #include "engine/run_paths.h"
 #include "engine/simulation.h"
 
@@ -53,6 +55,34 @@ void PlayRuns(benchmark::State& bench, RunPath path, SimSettings settings) {
         CountingObserver observer(notifications);
         RunSimulationBy(path, settings, state, totals, observer);
         attempts = observer.attempts;
+    }
+    bench.SetItemsProcessed(bench.iterations() * attempts);
+    bench.counters["attempts/run"] = static_cast<double>(attempts);
+}
+
+// The folded loop alone, on one thread: the same samples as folded_1thread, from the same generator state, with
+// their attempts counted but nothing stored and nothing reported. What folded_1thread takes beyond this is what a
+// run spends on each sample besides playing it: storing its totals (memory touched for the first time) and telling
+// the observer.
+void PlayKernel(benchmark::State& bench, SimSettings settings) {
+    const folded::FoldedTables tables(settings);
+    const std::int32_t n = settings.sampleCount;
+    std::int64_t attempts = 0;
+    for (auto _ : bench) {
+        SeedRandom(kSeed);
+        folded::Path path{RandomState(), tables.StartState(), tables.Prefix(), 0};
+        folded::PairsCompletion completions[folded::kCompletionsPerCall];
+        std::int64_t counted = 0;
+        for (std::int32_t done = 0; done < n;) {
+            std::int64_t pairs = folded::kPairsPerUnpack;
+            const folded::Tally carried = path.tally;
+            int count = 0;
+            folded::PlayPairs(tables, path, pairs, completions, std::min(folded::kCompletionsPerCall, n - done), count);
+            for (int k = 0; k < count; ++k) counted += folded::CompletedTally(completions[k], carried, k == 0).attempts;
+            done += count;
+            folded::Unpack(path.packed, path.tally);
+        }
+        attempts = counted;
     }
     bench.SetItemsProcessed(bench.iterations() * attempts);
     bench.counters["attempts/run"] = static_cast<double>(attempts);
@@ -117,6 +147,11 @@ void RegisterRuns() {
                 ->UseRealTime()
                 ->MinTime(1.0);
         }
+        benchmark::RegisterBenchmark((std::string("folded_loop_alone/") + setting.name).c_str(), PlayKernel,
+                                     setting.settings)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(1.0);
     }
     for (const auto& path : {paths[1], paths[2], paths[3]}) {
         benchmark::RegisterBenchmark((std::string(path.name) + "/0to25_x10000").c_str(), PlayRuns, path.path,
