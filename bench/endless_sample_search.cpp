@@ -8,6 +8,7 @@
 // start state after one period of the generator (reported as never ending) or its attempts outgrow 32 bits first.
 // Star 3 with no drop before is the state such a sample is most often in (about one step in nine).
 #include "engine/simulation.h"
+#include "tests/engine/never_ending_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +28,7 @@ public:
 int main(int argc, char** argv) {
     const std::uint32_t first = argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1;
     const std::uint32_t count = argc > 2 ? static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 10;
-    SimSettings s;
-    s.itemKind = ItemKind::Superior;
-    s.itemLevel = 16;
-    s.starLimit = StarLimit(16, ItemKind::Superior);
-    s.starCatchBonus = 0.0;
-    s.startStar = 3;
-    s.targetStar = 16;
-    s.sampleCount = 1;
+    const SimSettings s = NeverEnding(1);
     for (std::uint32_t seed = first; seed != first + count; ++seed) {
         SeedRandom(seed);
         SimState state;

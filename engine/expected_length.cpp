@@ -67,7 +67,6 @@ double ExpectedBlocksPerSample(const FoldedTables& tables) {
         for (std::size_t row = column + 1; row < n; ++row) {
             if (std::fabs(at(row, column)) > std::fabs(at(pivot, column))) pivot = row;
         }
-        if (std::fabs(at(pivot, column)) < 1e-300) return kInfinite;
         for (std::size_t c = column; c <= n; ++c) std::swap(at(column, c), at(pivot, c));
         for (std::size_t row = column + 1; row < n; ++row) {
             const double factor = at(row, column) / at(column, column);

@@ -2,6 +2,7 @@
 #include "engine/folded_kernel.h"
 #include "engine/rules.h"
 #include "level150_settings.h"
+#include "never_ending_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -61,15 +62,7 @@ TEST(ExpectedBlocksPerSample, MatchesTheMeanOfPlayedSamples) {
 }
 
 TEST(ExpectedBlocksPerSample, IsInfiniteWhenTheTargetCannotBeReached) {
-    // A superior item of level 16 without star catch has no chance at all at star 15.
-    SimSettings s;
-    s.itemKind = ItemKind::Superior;
-    s.itemLevel = 16;
-    s.starLimit = StarLimit(16, ItemKind::Superior);
-    s.starCatchBonus = 0.0;
-    s.startStar = 3;
-    s.targetStar = 16;
-    EXPECT_TRUE(std::isinf(folded::ExpectedBlocksPerSample(folded::FoldedTables(s))));
+    EXPECT_TRUE(std::isinf(folded::ExpectedBlocksPerSample(folded::FoldedTables(NeverEnding(1)))));
 }
 
 }  // namespace

@@ -38,6 +38,13 @@ public:
     }
 };
 
+void SuperiorLevel50(SimSettings& s, std::int32_t target) {
+    s.itemKind = ItemKind::Superior;
+    s.itemLevel = 50;
+    s.starLimit = StarLimit(50, ItemKind::Superior);
+    s.targetStar = target;
+}
+
 TEST(ValidateSettings, EachCheckAtItsBounds) {
     struct Case {
         const char* what;
@@ -60,22 +67,8 @@ TEST(ValidateSettings, EachCheckAtItsBounds) {
         {"target above limit", [](SimSettings& s) { s.targetStar = 26; }, false},
         {"target below start", [](SimSettings& s) { s.startStar = 11; }, false},
         // A superior item below level 80 has its level for a limit, past the 25 stars the rates cover.
-        {"superior level 50, target 25",
-         [](SimSettings& s) {
-             s.itemKind = ItemKind::Superior;
-             s.itemLevel = 50;
-             s.starLimit = 50;
-             s.targetStar = 25;
-         },
-         true},
-        {"superior level 50, target 26",
-         [](SimSettings& s) {
-             s.itemKind = ItemKind::Superior;
-             s.itemLevel = 50;
-             s.starLimit = 50;
-             s.targetStar = 26;
-         },
-         false},
+        {"superior level 50, target 25", [](SimSettings& s) { SuperiorLevel50(s, 25); }, true},
+        {"superior level 50, target 26", [](SimSettings& s) { SuperiorLevel50(s, 26); }, false},
         {"samples 0", [](SimSettings& s) { s.sampleCount = 0; }, false},
         {"samples 1", [](SimSettings& s) { s.sampleCount = 1; }, true},
         {"samples 20000", [](SimSettings& s) { s.sampleCount = 20000; }, true},
