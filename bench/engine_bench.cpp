@@ -7,6 +7,7 @@
 #include "engine/folded_kernel.h"
 #include "engine/run_paths.h"
 #include "engine/simulation.h"
+#include "tests/engine/level150_settings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,14 +32,8 @@ private:
 };
 
 SimSettings Settings(int samples, int start, int target, int guard) {
-    SimSettings s;
-    s.sampleCount = samples;
-    s.itemLevel = 150;
-    s.starCatchBonus = 4.5;
-    s.startStar = start;
-    s.targetStar = target;
+    SimSettings s = Level150(samples, start, target);
     s.firstGuardedStar = guard;
-    s.starLimit = StarLimit(150, ItemKind::Normal);
     return s;
 }
 
