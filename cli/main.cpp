@@ -1,6 +1,6 @@
-#include "cli/console.h"
+#include "ui/platform/console.h"
 #include "cli/options.h"
-#include "cli/progress_line.h"
+#include "ui/platform/progress_line.h"
 #include "cli/runner.h"
 #include "res/version.h"
 

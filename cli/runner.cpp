@@ -1,6 +1,6 @@
 #include "cli/runner.h"
 
-#include "cli/progress_line.h"
+#include "ui/platform/progress_line.h"
 #include "engine/physical_memory.h"
 #include "engine/simulation.h"
 #include "res/dialog_template.h"

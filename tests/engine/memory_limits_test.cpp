@@ -1,5 +1,6 @@
 #include "engine/memory_limits.h"
 #include "engine/physical_memory.h"
+#include "ui/platform/cgroup_text.h"
 
 #include <gtest/gtest.h>
 

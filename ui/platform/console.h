@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
-// The runner's standard output and error on the system's console. One interface; cli/console_posix.cpp and
-// cli/console_windows.cpp implement it and the build compiles the one for the target system.
+// The runner's standard output and error on the system's console. One interface; posix/console.cpp and
+// win32/console.cpp implement it and the build compiles the one for the target system.
 
 // Call once at the start of main, before anything is written. On Windows, what std::cout and std::cerr write to a
 // console window goes through WriteConsoleW as UTF-16: UTF-8 bytes would be read in the console's code page (949,

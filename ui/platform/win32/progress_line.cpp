@@ -1,4 +1,4 @@
-#include "cli/progress_line.h"
+#include "ui/platform/progress_line.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

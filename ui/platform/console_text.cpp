@@ -1,4 +1,4 @@
-#include "cli/console.h"
+#include "ui/platform/console.h"
 
 namespace console_text {
 

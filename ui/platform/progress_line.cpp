@@ -1,9 +1,9 @@
-#include "cli/progress_line.h"
+#include "ui/platform/progress_line.h"
 
 #include <cstdint>
 
-// The line's text, the same on every system; writing it to the terminal or console is in progress_line_posix.cpp and
-// progress_line_windows.cpp.
+// The line's text, the same on every system; writing it to the terminal or console is in posix/progress_line.cpp
+// and win32/progress_line.cpp.
 
 namespace {
 
