@@ -1,12 +1,6 @@
 #include "ui/platform/console.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "ui/platform/win32/win32_api.h"
 
 #include <iostream>
 #include <streambuf>

@@ -1,13 +1,7 @@
 // How much memory this process may use, on Windows: installed memory and the address space the process has.
 #include "engine/physical_memory.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "ui/platform/win32/win32_api.h"
 
 namespace {
 
