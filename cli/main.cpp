@@ -1,6 +1,6 @@
-#include "ui/platform/console.h"
+#include "system/console.h"
 #include "cli/options.h"
-#include "ui/platform/progress_line.h"
+#include "system/progress_line.h"
 #include "cli/runner.h"
 #include "res/version.h"
 

@@ -1,7 +1,7 @@
 #include "cli/runner.h"
 
-#include "ui/platform/progress_line.h"
-#include "engine/physical_memory.h"
+#include "system/progress_line.h"
+#include "system/memory_query.h"
 #include "engine/simulation.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
@@ -28,6 +28,7 @@ public:
 
     // Snapshots of the attempt under way come many times a second; the run plays at full speed in between.
     AttemptNotifications Notifications() const override { return AttemptNotifications::Snapshots; }
+    std::uint64_t MemoryLimit() const override { return SmallestMemoryLimit(QueryMemoryLimits()); }
 
     void OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t, std::int32_t) override {
         attempts_ = attemptsOfCompletedSamples_ + static_cast<std::uint64_t>(attemptCount);
@@ -104,7 +105,8 @@ int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
     const std::int32_t sampleCount = options.settings.sampleCount;
     // --stats sorts a copy of the mesos spent beside the run's own totals.
     const std::uint64_t extraBytesPerSample = options.stats ? sizeof(std::int64_t) : 0;
-    if (const MemoryLimits limits = QueryMemoryLimits(); !SampleTotalsFit(sampleCount, extraBytesPerSample, limits)) {
+    if (const MemoryLimits limits = QueryMemoryLimits();
+        !SampleTotalsFit(sampleCount, extraBytesPerSample, SmallestMemoryLimit(limits))) {
         err << "melvora-cli: " << MemoryRefusal(sampleCount, kBytesPerSample + extraBytesPerSample, limits) << "\n";
         return 1;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/options.h"
-#include "engine/memory_limits.h"
+#include "system/memory_limits.h"
 
 #include <cstdint>
 #include <iosfwd>

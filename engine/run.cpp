@@ -1,11 +1,10 @@
 #include "engine/run.h"
 
 #include "engine/attempt.h"
-#include "engine/physical_memory.h"
 #include "engine/random.h"
 #include "engine/rate_table.h"
-#include "engine/run_paths.h"
-#include "engine/sample_starts.h"
+#include "engine/fast/run_paths.h"
+#include "engine/fast/sample_starts.h"
 
 #include <algorithm>
 #include <bitset>
@@ -14,9 +13,8 @@
 #include <thread>
 #include <vector>
 
-bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t extraBytesPerSample, const MemoryLimits& limits) {
+bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t extraBytesPerSample, std::uint64_t limit) {
     if (sampleCount < 0) return false;
-    const std::uint64_t limit = SmallestMemoryLimit(limits);
     if (limit == 0) return true;  // unknown: leave it to the allocator
     const std::uint64_t allowed = limit / 2;
     const auto count = static_cast<std::uint64_t>(sampleCount);
@@ -36,8 +34,8 @@ namespace {
 
 // Room for every sample, which the run appends as it completes them. Nothing is written ahead: memory is touched
 // first where the samples are stored, which on threads overlaps with the play.
-void ReserveTotals(SampleTotals& totals, std::int32_t sampleCount) {
-    if (!SampleTotalsFit(sampleCount, 0, QueryMemoryLimits())) throw SampleTotalsTooLarge(sampleCount);
+void ReserveTotals(SampleTotals& totals, std::int32_t sampleCount, std::uint64_t memoryLimit) {
+    if (!SampleTotalsFit(sampleCount, 0, memoryLimit)) throw SampleTotalsTooLarge(sampleCount);
     const auto n = static_cast<std::size_t>(sampleCount);
     for (auto* counts : {&totals.failures, &totals.destructions, &totals.chanceTimes}) {
         counts->clear();
@@ -129,7 +127,7 @@ bool RunSimulationBy(RunPath path, const SimSettings& settings, SimState& state,
     if (settings.targetStar > kStarsPerKind) throw std::invalid_argument("target star beyond the rate table");
 
     try {
-        ReserveTotals(totals, settings.sampleCount);
+        ReserveTotals(totals, settings.sampleCount, observer.MemoryLimit());
         switch (path) {
             case RunPath::AttemptByAttempt:
                 PlayAttemptByAttempt(settings, state, totals, observer);

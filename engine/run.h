@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/memory_limits.h"
 #include "engine/settings.h"
 
 #include <cstdint>
@@ -26,6 +25,9 @@ class SampleObserver {
 public:
     virtual ~SampleObserver() = default;
     virtual AttemptNotifications Notifications() const { return AttemptNotifications::EveryAttempt; }
+    // The tightest limit on the memory this process may use, in bytes, or 0 when none is known. The engine does not
+    // ask the system itself: whoever runs it answers here, and the run refuses totals that would not fit in it.
+    virtual std::uint64_t MemoryLimit() const { return 0; }
     virtual void OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t currentStar,
                                    std::int32_t starLimit) = 0;
     virtual void OnSampleCompleted(std::int32_t attemptCount, std::int32_t targetStar, std::int32_t sampleNumber,
@@ -71,9 +73,10 @@ inline constexpr std::uint64_t kTotalsBytesPerSample = sizeof(std::int64_t) + 3 
 inline constexpr std::uint64_t kBytesPerSample = kTotalsBytesPerSample + sizeof(std::uint32_t) + sizeof(std::int32_t);
 
 // Whether a run of this many samples may start: the totals, and the `extraBytesPerSample` the caller keeps beside
-// them (a sorted copy, say), must take at most half of the tightest memory limit, since an oversized allocation on
-// an overcommitting system only fails later, by killing the process. With no limit known it is left to the allocator.
-bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t extraBytesPerSample, const MemoryLimits& limits);
+// them (a sorted copy, say), must take at most half of `memoryLimit`, the tightest limit on the process's memory in
+// bytes, since an oversized allocation on an overcommitting system only fails later, by killing the process. With no
+// limit known (0) it is left to the allocator.
+bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t extraBytesPerSample, std::uint64_t memoryLimit);
 
 // True when the settings admit a run or a cost table.
 bool ValidateSettings(const SimSettings& settings);

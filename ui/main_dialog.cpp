@@ -1,6 +1,6 @@
 #include "ui/main_dialog.h"
 
-#include "engine/physical_memory.h"
+#include "system/memory_query.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "texts/cost_table.h"
@@ -194,7 +194,7 @@ void CmelvoraDlg::OnBnClickedStart() {
     }
     settings_.event100 = Event100Selected();
     // A copy of the totals is kept for the spread dialog once the run releases its own: it must fit beside them.
-    if (ValidateSettings(settings_) && !SampleTotalsFit(settings_.sampleCount, kTotalsBytesPerSample, QueryMemoryLimits())) {
+    if (ValidateSettings(settings_) && !SampleTotalsFit(settings_.sampleCount, kTotalsBytesPerSample, MemoryLimit())) {
         ReportOutOfMemory();
         return;
     }
@@ -224,6 +224,10 @@ void CmelvoraDlg::OnSampleCompleted(std::int32_t attemptCount, std::int32_t targ
     sampleProgress_.sampleNumber = sampleNumber;
     SetDlgItemText(IDC_PROGRESS, sampleProgress_);
     BuildStarGauge(currentStar, starLimit);
+}
+
+std::uint64_t CmelvoraDlg::MemoryLimit() const {
+    return SmallestMemoryLimit(QueryMemoryLimits());
 }
 
 void CmelvoraDlg::OnRunCompleted(const SampleTotals& totals) {

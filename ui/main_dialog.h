@@ -27,6 +27,7 @@ public:
 
     // The run sends progress snapshots rather than every attempt; the texts left after a run are the same.
     AttemptNotifications Notifications() const override { return AttemptNotifications::Snapshots; }
+    std::uint64_t MemoryLimit() const override;
     void OnAttemptStarting(std::int32_t attemptCount, std::int32_t sampleNumber, std::int32_t currentStar,
                            std::int32_t starLimit) override;
     void OnSampleCompleted(std::int32_t attemptCount, std::int32_t targetStar, std::int32_t sampleNumber,

@@ -1,6 +1,7 @@
 #include "engine/run.h"
 #include "engine/random.h"
 #include "engine/rules.h"
+#include "system/memory_query.h"
 #include "level150_settings.h"
 
 #include <gtest/gtest.h>
@@ -222,14 +223,16 @@ TEST(RunSimulation, SampleCountTooLargeForMemoryIsRefusedUpFront) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(SampleTotalsFit(c.samples, c.extra, c.limits), c.fits);
+        EXPECT_EQ(SampleTotalsFit(c.samples, c.extra, SmallestMemoryLimit(c.limits)), c.fits);
     }
 
     // 2^31 - 1 samples need 60 GB; no test machine has twice that.
     SimSettings s = Level150(std::numeric_limits<std::int32_t>::max(), 0, 10);
     SimState state;
     SampleTotals totals;
-    RecordingObserver observer;
+    struct MachineMemoryObserver : RecordingObserver {
+        std::uint64_t MemoryLimit() const override { return SmallestMemoryLimit(QueryMemoryLimits()); }
+    } observer;
     EXPECT_THROW(RunSimulation(s, state, totals, observer), SampleTotalsTooLarge);
     EXPECT_TRUE(observer.attempts.empty());
     EXPECT_EQ(observer.runCompletions, 0);
