@@ -4,8 +4,8 @@
 // loop that does
 // only the four draws and the arithmetic of an attempt, the floor for any attempt-by-attempt loop. Items are
 // attempts, so items per second compare the ways directly; times are wall-clock, since threads do the work.
-#include "engine/folded_kernel.h"
-#include "engine/run_paths.h"
+#include "engine/fast/folded_kernel.h"
+#include "engine/fast/run_paths.h"
 #include "engine/simulation.h"
 #include "tests/engine/level150_settings.h"
 
