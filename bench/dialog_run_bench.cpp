@@ -32,7 +32,7 @@ double DialogSeconds(CmelvoraDlg& dialog, std::uint32_t seed) {
         }
     });
     closer.start();
-    auto* start = dialog.Window()->findChild<QAbstractButton*>(QStringLiteral("IDC_START"));
+    auto* start = platform::QtWindowOf(dialog)->findChild<QAbstractButton*>(QStringLiteral("IDC_START"));
     SeedRandom(seed);
     const Clock::time_point begin = Clock::now();
     start->click();
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     for (const bench::DialogRunScenario& scenario : bench::kDialogRunScenarios) {
         CmelvoraDlg dialog;
         dialog.Create();
-        QWidget* window = dialog.Window();
+        QWidget* window = platform::QtWindowOf(dialog);
         const auto type = [&](const char* name, const char* text) {
             window->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
         };

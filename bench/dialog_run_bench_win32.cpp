@@ -23,7 +23,7 @@ Clock::time_point noticeAt{};
 
 // Plays one run through the window: a click on the start button, as the dialog manager delivers it.
 double DialogSeconds(CmelvoraDlg& dialog, std::uint32_t seed) {
-    HWND start = GetDlgItem(dialog.Window()->Handle(), res::IDC_START);
+    HWND start = GetDlgItem(platform::Win32WindowOf(dialog)->Handle(), res::IDC_START);
     SeedRandom(seed);
     const Clock::time_point begin = Clock::now();
     SendMessageW(start, BM_CLICK, 0, 0);
@@ -41,7 +41,7 @@ int main() {
     for (const bench::DialogRunScenario& scenario : bench::kDialogRunScenarios) {
         CmelvoraDlg dialog;
         dialog.Create();
-        HWND hwnd = dialog.Window()->Handle();
+        HWND hwnd = platform::Win32WindowOf(dialog)->Handle();
         const auto type = [&](int field, const char* text) {
             SetDlgItemTextW(hwnd, field, std::wstring(text, text + std::strlen(text)).c_str());  // ASCII digits
         };
