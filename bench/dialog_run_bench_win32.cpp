@@ -1,65 +1,42 @@
-// The Windows twin of dialog_run_bench: how much a run costs in the Win32 window compared with the engine alone.
-// The real dialog plays the same settings and seed as the engine with an observer that does nothing; the clock
-// stops when the completion notice is asked for. Prints attempts per second of both and the ratio of their times
-// (best of several rounds each). Google Benchmark is not built for Windows, so this is a plain program.
-#include "bench/dialog_run_scenarios.h"
-#include "bench/engine_run_timing.h"
-#include "engine/simulation.h"
-#include "res/resource.h"
-#include "ui/main_dialog.h"
+// The window-run benchmark with the Win32 window. Google Benchmark is not built for Windows, so this is a plain
+// program.
+#include "bench/dialog_run_bench.h"
 #include "ui/platform/win32/win32_window.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 
 namespace {
 
-using bench::Clock;
-using bench::EngineSeconds;
+// Acts on the controls as the dialog manager delivers a user's input; every message box passes through the seam,
+// which answers the completion notice at once.
+class Win32Driver {
+public:
+    Win32Driver() {
+        platform::win32::SetMessageBoxHook([this](HWND, const std::wstring&, const std::wstring&, UINT) {
+            noticeAt_ = bench::Clock::now();
+            return IDOK;
+        });
+    }
 
-Clock::time_point noticeAt{};
+    void Type(CmelvoraDlg& dialog, int controlId, const char* text) {
+        SetDlgItemTextW(Hwnd(dialog), controlId, std::wstring(text, text + std::strlen(text)).c_str());  // ASCII
+    }
+    void Click(CmelvoraDlg& dialog, int controlId) {
+        SendMessageW(GetDlgItem(Hwnd(dialog), controlId), BM_CLICK, 0, 0);
+    }
+    bench::Clock::time_point NoticeAt() const { return noticeAt_; }
 
-// Plays one run through the window: a click on the start button, as the dialog manager delivers it.
-double DialogSeconds(CmelvoraDlg& dialog, std::uint32_t seed) {
-    HWND start = GetDlgItem(dialog.Window()->Handle(), res::IDC_START);
-    SeedRandom(seed);
-    const Clock::time_point begin = Clock::now();
-    SendMessageW(start, BM_CLICK, 0, 0);
-    return std::chrono::duration<double>(noticeAt - begin).count();
-}
+private:
+    static HWND Hwnd(CmelvoraDlg& dialog) { return platform::Win32WindowOf(dialog)->Handle(); }
+
+    bench::Clock::time_point noticeAt_{};
+};
 
 }  // namespace
 
 int main() {
-    platform::win32::SetMessageBoxHook([](HWND, const std::wstring&, const std::wstring&, UINT) {
-        noticeAt = Clock::now();
-        return IDOK;
-    });
-    bench::PrintDialogRunHeader();
-    for (const bench::DialogRunScenario& scenario : bench::kDialogRunScenarios) {
-        CmelvoraDlg dialog;
-        dialog.Create();
-        HWND hwnd = dialog.Window()->Handle();
-        const auto type = [&](int field, const char* text) {
-            SetDlgItemTextW(hwnd, field, std::wstring(text, text + std::strlen(text)).c_str());  // ASCII digits
-        };
-        type(res::IDC_SAMPLES, scenario.samples);
-        type(res::IDC_START_STAR, scenario.start);
-        type(res::IDC_TARGET_STAR, scenario.target);
-        if (scenario.guardButton != 0) SendMessageW(GetDlgItem(hwnd, scenario.guardButton), BM_CLICK, 0, 0);
-        DialogSeconds(dialog, 1);  // exchanges the fields into the settings and warms up
-
-        double bestDialog = 1e9;
-        double bestEngine = 1e9;
-        std::int64_t attempts = 0;
-        for (int round = 0; round < bench::kDialogRunRounds; ++round) {
-            bestDialog = std::min(bestDialog, DialogSeconds(dialog, 12345));
-            const SimSettings settings = dialog.Settings();
-            bestEngine = std::min(bestEngine, EngineSeconds(settings, 12345, attempts));
-        }
-        bench::PrintDialogRunResult(scenario, attempts, bestEngine, bestDialog);
-    }
+    Win32Driver driver;
+    bench::RunDialogBench(driver);
     return 0;
 }

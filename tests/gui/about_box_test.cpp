@@ -88,7 +88,8 @@ TEST(AboutDialog, ModalResultIsTheCommandThatEndedIt) {
         QTimer ender;
         ender.setInterval(2);
         QObject::connect(&ender, &QTimer::timeout, [&] {
-            if (about.Window() != nullptr && about.Window()->isVisible()) c.end(about.Window());
+            QWidget* window = platform::QtWindowOf(about);
+            if (window != nullptr && window->isVisible()) c.end(window);
         });
         ender.start();
         EXPECT_EQ(about.DoModal(), c.result);

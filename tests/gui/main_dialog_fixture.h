@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         dialog = std::make_unique<CmelvoraDlg>();
         dialog->Create();
-        window = dialog->Window();
+        window = platform::QtWindowOf(*dialog);
         ASSERT_NE(window, nullptr);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));

@@ -199,7 +199,7 @@ TEST_F(RunCommandTest, SampleThatNeverEndsStopsTheRunWithAMessage) {
     Click("IDC_KIND_SUPERIOR");
     Type("IDC_SAMPLES", "3");
     Type("IDC_STARCATCH", "0");
-    dialog->Window()->findChild<QLineEdit*>(QStringLiteral("IDC_LEVEL"))->setText(QStringLiteral("16"));
+    platform::QtWindowOf(*dialog)->findChild<QLineEdit*>(QStringLiteral("IDC_LEVEL"))->setText(QStringLiteral("16"));
     Type("IDC_START_STAR", "3");
     Type("IDC_TARGET_STAR", "16");
     ModalRecorder recorder;
@@ -264,7 +264,7 @@ public:
 TEST(RunProgress, EveryNotificationLeavesTheExactTextsToRead) {
     ReadingBackDialog dialog;
     dialog.Create();
-    QWidget* window = dialog.Window();
+    QWidget* window = platform::QtWindowOf(dialog);
     // Samples of about 700,000 attempts each: many snapshots.
     window->findChild<QLineEdit*>(QStringLiteral("IDC_SAMPLES"))->setText(QStringLiteral("40"));
     window->findChild<QLineEdit*>(QStringLiteral("IDC_START_STAR"))->setText(QStringLiteral("0"));

@@ -151,7 +151,7 @@ protected:
         ASSERT_TRUE(RunSimulation(settings, state, running, keep));
         spread = std::make_unique<CSpreadDlg>(totals, settings.sampleCount, settings.sampleCount);
         spread->Create();
-        window = spread->Window();
+        window = platform::QtWindowOf(*spread);
         ASSERT_NE(window, nullptr);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));

@@ -130,7 +130,7 @@ TEST_F(Win32DialogTest, EscapeAndEnterLeaveTheDialogOpen) {
         PressKey(VK_ESCAPE);
         PressKey(VK_RETURN);
     }
-    EXPECT_FALSE(dialog->Window()->Ended());
+    EXPECT_FALSE(platform::Win32WindowOf(*dialog)->Ended());
     EXPECT_TRUE(IsWindowVisible(Hwnd()));
 }
 
@@ -140,14 +140,14 @@ TEST_F(Win32DialogTest, EnterPressesTheFocusedPushButton) {
     PressKey(VK_RETURN);
     ASSERT_EQ(recorder.shown.size(), 1u);
     EXPECT_EQ(recorder.shown[0].text.rfind("<일반 아이템 150제 강화 비용", 0), 0u);
-    EXPECT_FALSE(dialog->Window()->Ended());
+    EXPECT_FALSE(platform::Win32WindowOf(*dialog)->Ended());
 }
 
 TEST_F(Win32DialogTest, CloseFromTheSystemMenuEndsTheDialogWithCancel) {
     SendMessageW(Hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     Pump();
-    EXPECT_TRUE(dialog->Window()->Ended());
-    EXPECT_EQ(dialog->Window()->Result(), IDCANCEL);
+    EXPECT_TRUE(platform::Win32WindowOf(*dialog)->Ended());
+    EXPECT_EQ(platform::Win32WindowOf(*dialog)->Result(), IDCANCEL);
     EXPECT_FALSE(IsWindowVisible(Hwnd()));
 }
 
@@ -182,7 +182,7 @@ TEST_F(Win32DialogTest, AboutBoxFromTheMenuItemWithFlagsTheButtonAndItsKeys) {
         ASSERT_EQ(closer.seen[0].texts.size(), 2u);
         EXPECT_EQ(closer.seen[0].texts[0].rfind("멜보라 시뮬, ", 0), 0u) << closer.seen[0].texts[0];
         EXPECT_EQ(closer.seen[0].texts[1].rfind("버전 ", 0), 0u) << closer.seen[0].texts[1];
-        EXPECT_FALSE(dialog->Window()->Ended());
+        EXPECT_FALSE(platform::Win32WindowOf(*dialog)->Ended());
     }
     // Enter and Escape both end the about box.
     for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
@@ -257,7 +257,7 @@ TEST_F(Win32DialogTest, SystemMenuMinimises) {
     Pump();
     EXPECT_TRUE(IsIconic(Hwnd()));
     EXPECT_TRUE(dialog->IsIconic());
-    EXPECT_FALSE(dialog->Window()->Ended());
+    EXPECT_FALSE(platform::Win32WindowOf(*dialog)->Ended());
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(Win32RunTest, CloseRequestedDuringARunLeavesTheNoticeToShow) {
     EXPECT_TRUE(recorder.shown[0].onScreen) << "the notice was shown, not dismissed by the close";
     EXPECT_NE(Text(IDC_MESO_MEAN), "0 메소") << "the results follow the notice";
     Pump();
-    EXPECT_FALSE(dialog->Window()->Ended()) << "a close behind the notice is dropped";
+    EXPECT_FALSE(platform::Win32WindowOf(*dialog)->Ended()) << "a close behind the notice is dropped";
     EXPECT_TRUE(IsWindowVisible(Hwnd()));
 }
 

@@ -66,7 +66,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    HWND Hwnd() const { return dialog->Window()->Handle(); }
+    HWND Hwnd() const { return platform::Win32WindowOf(*dialog)->Handle(); }
     HWND Control(int controlId) const { return GetDlgItem(Hwnd(), controlId); }
 
     // The control's own text, as the screen shows it.

@@ -1,6 +1,12 @@
 #include "ui/platform/dialog.h"
 
+#include "res/dialog_template.h"
+#include "res/resource.h"
+#include "res/string_table.h"
 #include "ui/platform/data_exchange.h"
+#include "ui/platform/dialog_window.h"
+
+#include <stdexcept>
 
 namespace platform {
 namespace {
@@ -16,12 +22,119 @@ void SetSaveFileAnswer(SaveFileAnswer answer) {
     SaveFileSeam() = std::move(answer);
 }
 
-std::optional<std::string> Dialog::AskSaveFileName(const SaveFileRequest& request) {
-    if (const SaveFileAnswer& answer = SaveFileSeam()) return answer(request);
-    return ShowSaveFileDialog(request);
+// The dialog over its window; what the window does with its toolkit lives in the backend's folder.
+
+Dialog::Dialog(int templateId) : templateId_(templateId) {}
+
+Dialog::~Dialog() {
+    if (window_) window_->detached = true;
 }
 
-// What every backend's dialog does the same way; the window side lives in the backend's folder.
+void Dialog::BuildWindow() {
+    if (window_) return;
+    const res::DialogTemplate* dialogTemplate = res::FindDialogTemplate(templateId_);
+    if (dialogTemplate == nullptr) throw std::invalid_argument("no dialog template " + std::to_string(templateId_));
+    window_ = MakeDialogWindow(*this, *dialogTemplate);
+    window_->Initialize();
+}
+
+int Dialog::DoModal() {
+    BuildWindow();
+    return window_->RunModal();
+}
+
+void Dialog::Create() {
+    BuildWindow();
+    window_->Show();
+}
+
+void Dialog::EndDialog(int result) {
+    if (window_) window_->End(result);
+}
+
+void Dialog::SetDlgItemText(int controlId, std::string_view text) {
+    if (DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr) window_->SetText(*control, text);
+}
+
+void Dialog::SetDlgItemText(int controlId, const TextSource& source) {
+    if (DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr) {
+        window_->SetText(*control, source);
+    }
+}
+
+std::string Dialog::GetDlgItemText(int controlId) const {
+    const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr;
+    return control ? window_->Text(*control) : std::string();
+}
+
+void Dialog::EnableDlgItem(int controlId, bool enable) {
+    if (const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr) {
+        window_->EnableControl(*control, enable);
+    }
+}
+
+bool Dialog::IsDlgItemEnabled(int controlId) const {
+    const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr;
+    return control != nullptr && window_->IsControlEnabled(*control);
+}
+
+void Dialog::CheckRadioButton(int controlId) {
+    const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr;
+    if (control != nullptr && control->definition->kind == res::ControlKind::Radio) window_->CheckRadio(*control);
+}
+
+int Dialog::IsDlgButtonChecked(int controlId) const {
+    const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr;
+    return control != nullptr && window_->IsChecked(*control) ? 1 : 0;
+}
+
+void Dialog::ShowMessageBox(std::string_view text, MessageBoxIcon icon) {
+    // What the handler has set so far is on screen before the box takes over.
+    if (window_) window_->FlushTexts(true);
+    if (window_) ++window_->openBoxes;
+    ShowMessageBoxOver(window_.get(), res::LoadResourceString(res::IDS_APP_TITLE), text, icon);
+    if (window_) --window_->openBoxes;
+}
+
+std::optional<std::string> Dialog::AskSaveFileName(const SaveFileRequest& request) {
+    if (const SaveFileAnswer& answer = SaveFileSeam()) return answer(request);
+    if (window_) ++window_->openBoxes;
+    std::optional<std::string> path = ShowSaveFileDialogOver(window_.get(), request);
+    if (window_) --window_->openBoxes;
+    return path;
+}
+
+SystemMenu* Dialog::GetSystemMenu() {
+    return window_ ? window_->Menu() : nullptr;
+}
+
+void Dialog::SetIcon(const Icon& icon, bool bigIcon) {
+    if (window_ && !icon.IsNull()) window_->SetIcon(icon, bigIcon);
+}
+
+bool Dialog::IsIconic() const {
+    return window_ && window_->IsMinimized();
+}
+
+void Dialog::DefaultSysCommand(unsigned command, std::intptr_t param) {
+    if (window_) window_->DefaultSysCommand(command, param);
+}
+
+void Dialog::DefaultPaint() {
+    if (window_) window_->DefaultPaint();
+}
+
+void Dialog::Dispatch(Message& message) {
+    if (!window_ || window_->detached) return;
+    DialogWindow::HandlerScope scope(*window_);
+    HandleMessage(message);
+}
+
+void Dialog::FocusAndSelect(int controlId) {
+    if (const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr) {
+        window_->FocusAndSelect(*control);
+    }
+}
 
 void Dialog::ReportOutOfMemory() {
     ShowMessageBox("메모리가 부족합니다.", MessageBoxIcon::Exclamation);

@@ -121,9 +121,7 @@ private:
     void Dispatch(Message& message);
     void HandleMessage(Message& message);
     void DispatchCommand(int controlId);
-    bool HandleKey(const KeyMessage& message, bool pushButtonHasFocus);
     void FocusAndSelect(int controlId);
-    std::optional<std::string> ShowSaveFileDialog(const SaveFileRequest& request);
 
     int templateId_;
     std::unique_ptr<DialogWindow> window_;

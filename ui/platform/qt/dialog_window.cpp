@@ -8,11 +8,13 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPen>
 #include <QProxyStyle>
@@ -92,7 +94,7 @@ private:
 // A static that its dialog draws: each paint becomes the dialog's draw-item message.
 class OwnerDrawArea : public QWidget {
 public:
-    OwnerDrawArea(DialogWindow& window, int controlId) : QWidget(&window), window_(window), controlId_(controlId) {}
+    OwnerDrawArea(QtDialogWindow& window, int controlId) : QWidget(&window), window_(window), controlId_(controlId) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -102,11 +104,9 @@ protected:
     }
 
 private:
-    DialogWindow& window_;
+    QtDialogWindow& window_;
     int controlId_;
 };
-
-constexpr auto kPaintInterval = std::chrono::milliseconds(33);
 
 // The classic radio button sets its caption close to the circle; the layouts are drawn for that spacing.
 class RadioStyle : public QProxyStyle {
@@ -119,22 +119,52 @@ public:
 
 }  // namespace
 
-DialogWindow::DialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate)
-    : QDialog(nullptr), owner_(owner), systemMenuApi_(nullptr) {
-    Build(dialogTemplate);
+std::unique_ptr<DialogWindow> MakeDialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate) {
+    return std::make_unique<QtDialogWindow>(owner, dialogTemplate);
 }
 
-DialogWindow::~DialogWindow() = default;
+QtDialogWindow::QtDialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate)
+    : QDialog(nullptr), DialogWindow(owner, dialogTemplate), systemMenuApi_(nullptr) {
+    Build();
+}
 
-int DialogWindow::PixelsX(int dialogUnits) const {
+QtDialogWindow::~QtDialogWindow() = default;
+
+void QtDialogWindow::Initialize() {
+    HandlerScope scope(*this);
+    if (!InitDialog()) return;
+    // The focus goes to the first control with a tab stop.
+    for (const Control& control : Controls()) {
+        QWidget* widget = WidgetsOf(control).widget;
+        if ((control.definition->styles & res::kTabStop) && widget->isEnabled()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+int QtDialogWindow::RunModal() {
+    return exec();
+}
+
+void QtDialogWindow::Show() {
+    show();
+}
+
+void QtDialogWindow::End(int result) {
+    done(result);
+}
+
+int QtDialogWindow::PixelsX(int dialogUnits) const {
     return static_cast<int>(std::lround(dialogUnits * baseUnitX_ / 4.0));
 }
 
-int DialogWindow::PixelsY(int dialogUnits) const {
+int QtDialogWindow::PixelsY(int dialogUnits) const {
     return static_cast<int>(std::lround(dialogUnits * baseUnitY_ / 8.0));
 }
 
-void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
+void QtDialogWindow::Build() {
+    const res::DialogTemplate& dialogTemplate = Template();
     setObjectName(ToQString(dialogTemplate.name));
     setWindowTitle(ToQString(dialogTemplate.caption));
     const QFont font = DialogFont(ToQString(dialogTemplate.fontFace), dialogTemplate.fontPointSize);
@@ -152,20 +182,18 @@ void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
     setSizeGripEnabled(false);
     setFixedSize(PixelsX(dialogTemplate.width), PixelsY(dialogTemplate.height));
 
-    controls_.resize(dialogTemplate.controls.size());
+    widgets_.resize(Controls().size());
     QButtonGroup* group = nullptr;
     QWidget* previousTabStop = nullptr;
-    int maxId = 0;
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        Control& control = controls_[i];
-        control.definition = &dialogTemplate.controls[i];
-        maxId = std::max(maxId, control.definition->id);
-        QWidget* widget = MakeControl(control, group);
-        control.widget = widget;
-        if (control.button != nullptr) {
+    for (std::size_t i = 0; i < Controls().size(); ++i) {
+        const Control& control = Controls()[i];
+        Widgets& widgets = widgets_[i];
+        QWidget* widget = MakeControl(control, widgets, group);
+        widgets.widget = widget;
+        if (widgets.button != nullptr) {
             // Every click, also on a radio button that is already checked, is the control's command.
             const int id = control.definition->id;
-            connect(control.button, &QAbstractButton::clicked, this, [this, id] { owner_.DispatchCommand(id); });
+            connect(widgets.button, &QAbstractButton::clicked, this, [this, id] { DispatchCommand(id); });
         }
         widget->setObjectName(control.definition->name.empty() ? QStringLiteral("static%1").arg(i + 1)
                                                                : ToQString(control.definition->name));
@@ -180,11 +208,6 @@ void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
             previousTabStop = widget;
         }
     }
-    indexById_.assign(static_cast<std::size_t>(maxId) + 1, -1);
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i].definition->id >= 0)
-            indexById_[static_cast<std::size_t>(controls_[i].definition->id)] = static_cast<int>(i);
-    }
     systemMenu_ = new QMenu(this);
     systemMenu_->setObjectName(QStringLiteral("systemMenu"));
     systemMenuApi_ = QtSystemMenu(systemMenu_);
@@ -193,21 +216,19 @@ void DialogWindow::Build(const res::DialogTemplate& dialogTemplate) {
     connect(systemMenu_, &QMenu::triggered, this, [this](QAction* action) {
         Message message(MessageKind::SysCommand);
         message.command = action->data().toUInt();
-        owner_.Dispatch(message);
+        Dispatch(message);
     });
 }
 
-QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup) {
+QWidget* QtDialogWindow::MakeControl(const Control& control, Widgets& widgets, QButtonGroup*& currentGroup) {
     const res::ControlTemplate& definition = *control.definition;
     const QString caption = ToQString(definition.caption);
-    control.text = std::string(definition.caption);
     switch (definition.kind) {
         case res::ControlKind::Edit: {
             auto* edit = new QLineEdit(this);
             edit->setFrame(true);
             edit->setFocusPolicy(Qt::StrongFocus);
-            control.edit = edit;
-            control.text.clear();
+            widgets.edit = edit;
             return edit;
         }
         case res::ControlKind::PushButton:
@@ -217,7 +238,7 @@ QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup
             button->setAutoDefault(false);
             button->setDefault(definition.kind == res::ControlKind::DefaultPushButton);
             button->setFocusPolicy(definition.styles & res::kTabStop ? Qt::StrongFocus : Qt::ClickFocus);
-            control.button = button;
+            widgets.button = button;
             return button;
         }
         case res::ControlKind::Radio: {
@@ -234,13 +255,12 @@ QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup
                 currentGroup->setExclusive(true);
             }
             currentGroup->addButton(radio);
-            control.button = radio;
+            widgets.button = radio;
             return radio;
         }
         case res::ControlKind::Static: {
             if (definition.styles & res::kOwnerDraw) {
                 if (definition.styles & res::kGroup) currentGroup = nullptr;
-                control.text.clear();
                 return new OwnerDrawArea(*this, definition.id);
             }
             auto* label = new QLabel(caption, this);
@@ -249,7 +269,7 @@ QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup
             label->setFocusPolicy(Qt::NoFocus);
             // A static of two lines or more breaks its text between words, as the system's static does.
             label->setWordWrap(definition.height >= 16 && !(definition.styles & res::kCentered));
-            control.label = label;
+            widgets.label = label;
             if (definition.styles & res::kGroup) currentGroup = nullptr;
             return label;
         }
@@ -258,107 +278,83 @@ QWidget* DialogWindow::MakeControl(Control& control, QButtonGroup*& currentGroup
             const Icon icon = LoadIconResource(caption.toInt());
             if (!icon.IsNull()) label->setPixmap(icon.Get()->icon.pixmap(SystemIconWidth(), SystemIconHeight()));
             label->setFocusPolicy(Qt::NoFocus);
-            control.text.clear();
             return label;
         }
     }
     return new QWidget(this);
 }
 
-DialogWindow::Control* DialogWindow::Find(int controlId) {
-    if (controlId < 0 || static_cast<std::size_t>(controlId) >= indexById_.size()) return nullptr;
-    const int index = indexById_[static_cast<std::size_t>(controlId)];
-    return index < 0 ? nullptr : &controls_[static_cast<std::size_t>(index)];
+void QtDialogWindow::EnableControl(const Control& control, bool enable) {
+    WidgetsOf(control).widget->setEnabled(enable);
 }
 
-const DialogWindow::Control* DialogWindow::Find(int controlId) const {
-    return const_cast<DialogWindow*>(this)->Find(controlId);
+bool QtDialogWindow::IsControlEnabled(const Control& control) const {
+    return WidgetsOf(control).widget->isEnabled();
 }
 
-DialogWindow::Control* DialogWindow::FirstTabStop() {
-    for (Control& control : controls_) {
-        if ((control.definition->styles & res::kTabStop) && control.widget->isEnabled()) return &control;
-    }
-    return nullptr;
+void QtDialogWindow::CheckRadio(const Control& control) {
+    // The button group takes the check from the others.
+    if (QAbstractButton* button = WidgetsOf(control).button) button->setChecked(true);
 }
 
-void DialogWindow::SetText(Control& control, std::string_view text) {
-    if (control.edit != nullptr) {
-        control.edit->setText(ToQString(text));
-        return;
-    }
-    control.source = nullptr;
-    control.text.assign(text);
-    TextChanged(control);
+bool QtDialogWindow::IsChecked(const Control& control) const {
+    const QAbstractButton* button = WidgetsOf(control).button;
+    return button != nullptr && button->isChecked();
 }
 
-void DialogWindow::SetText(Control& control, const TextSource& source) {
-    if (control.edit != nullptr) {
-        std::string text;
-        source.WriteText(text);
-        SetText(control, text);
-        return;
-    }
-    control.source = &source;
-    TextChanged(control);
+void QtDialogWindow::FocusAndSelect(const Control& control) {
+    const Widgets& widgets = WidgetsOf(control);
+    widgets.widget->setFocus(Qt::OtherFocusReason);
+    if (widgets.edit != nullptr) widgets.edit->selectAll();
 }
 
-void DialogWindow::Materialize(const Control& control) {
-    if (control.source == nullptr) return;
-    control.source->WriteText(control.text);
-    control.source = nullptr;
+void QtDialogWindow::SetIcon(const Icon& icon, bool) {
+    // One icon object carries every size, so the big and the small icon are the same call here.
+    setWindowIcon(icon.Get()->icon);
 }
 
-void DialogWindow::TextChanged(Control& control) {
-    if (handlerDepth_ == 0) {
-        PushText(control);
-        return;
-    }
-    control.dirty = true;
-    anyDirty_ = true;
-    // Reading the clock costs more than setting a text, so it is read once every 256 texts.
-    if ((++writesSinceClockCheck_ & 0xFF) == 0) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastPaint_ >= kPaintInterval) {
-            lastPaint_ = now;
-            FlushTexts(true);
-        }
+bool QtDialogWindow::IsMinimized() const {
+    return isMinimized();
+}
+
+void QtDialogWindow::DefaultSysCommand(unsigned command, std::intptr_t) {
+    switch (command & 0xFFF0) {
+        case SC_MINIMIZE:
+            showMinimized();
+            break;
+        case SC_CLOSE:
+            DispatchCommand(IDCANCEL);
+            break;
+        default:
+            break;
     }
 }
 
-std::string DialogWindow::Text(const Control& control) const {
-    if (control.edit != nullptr) return control.edit->text().toStdString();
-    Materialize(control);
-    return control.text;
+std::string QtDialogWindow::EditText(const Control& control) const {
+    return WidgetsOf(control).edit->text().toStdString();
 }
 
-void DialogWindow::PushText(Control& control) {
-    control.dirty = false;
-    Materialize(control);
+void QtDialogWindow::SetEditText(const Control& control, std::string_view text) {
+    WidgetsOf(control).edit->setText(ToQString(text));
+}
+
+void QtDialogWindow::ShowText(const Control& control, bool paintNow) {
+    const Widgets& widgets = WidgetsOf(control);
     const QString text = ToQString(control.text);
-    if (control.label != nullptr) {
-        control.label->setText(text);
-    } else if (control.button != nullptr) {
-        control.button->setText(text);
+    if (widgets.label != nullptr) {
+        widgets.label->setText(text);
+    } else if (widgets.button != nullptr) {
+        widgets.button->setText(text);
     }
+    // A synchronous paint of just this control; no event is processed.
+    if (paintNow) widgets.widget->repaint();
 }
 
-void DialogWindow::FlushTexts(bool paintNow) {
-    if (!anyDirty_) return;
-    anyDirty_ = false;
-    for (Control& control : controls_) {
-        if (!control.dirty) continue;
-        PushText(control);
-        // A synchronous paint of just this control; no event is processed.
-        if (paintNow) control.widget->repaint();
-    }
-}
-
-void DialogWindow::OpenSystemMenu(const QPoint& globalPos) {
+void QtDialogWindow::OpenSystemMenu(const QPoint& globalPos) {
     systemMenu_->exec(globalPos);
 }
 
-bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
     // The dialog sees a key before the control that has the focus; a key the control then leaves alone reaches the
     // window's own keyPressEvent.
     if (event->type() != QEvent::KeyPress || detached || watched != focusWidget()) {
@@ -367,22 +363,38 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     return HandleKey(*static_cast<QKeyEvent*>(event));
 }
 
-void DialogWindow::keyPressEvent(QKeyEvent* event) {
+void QtDialogWindow::keyPressEvent(QKeyEvent* event) {
     // QDialog's own handling of Escape and Enter is replaced by the dialog's.
     if (!detached && HandleKey(*event)) return;
     QWidget::keyPressEvent(event);
 }
 
-bool DialogWindow::HandleKey(const QKeyEvent& key) {
+bool QtDialogWindow::HandleKey(const QKeyEvent& key) {
     if (key.key() == Qt::Key_Space && (key.modifiers() & Qt::AltModifier)) {
         OpenSystemMenu(mapToGlobal(QPoint(0, 0)));
         return true;
     }
     const bool pushButtonHasFocus = qobject_cast<QPushButton*>(focusWidget()) != nullptr;
-    return owner_.HandleKey(KeyMessage{WM_KEYDOWN, VirtualKeyOf(key)}, pushButtonHasFocus);
+    const KeyMessage message{WM_KEYDOWN, VirtualKeyOf(key)};
+    if (PreTranslateKey(message)) return true;
+    // The dialog manager's keys: Escape cancels; Enter presses the push button that has the focus, and anywhere
+    // else it is the OK command.
+    if (message.virtualKey == VK_ESCAPE) {
+        DispatchCommand(IDCANCEL);
+        return true;
+    }
+    if (message.virtualKey == VK_RETURN) {
+        if (!pushButtonHasFocus) {
+            DispatchCommand(IDOK);
+        } else if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        }
+        return true;
+    }
+    return false;
 }
 
-void DialogWindow::closeEvent(QCloseEvent* event) {
+void QtDialogWindow::closeEvent(QCloseEvent* event) {
     // The close button is the system menu's close command, which the dialog may handle or pass on.
     event->ignore();
     // A close that waited in the queue behind a run must not end the window under the notice the run shows, nor
@@ -390,31 +402,51 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
     if (detached || openBoxes > 0) return;
     Message message(MessageKind::SysCommand);
     message.command = SC_CLOSE;
-    owner_.Dispatch(message);
+    Dispatch(message);
 }
 
-void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
+void QtDialogWindow::contextMenuEvent(QContextMenuEvent* event) {
     // A right click on the background (a label counts) opens the system menu; buttons and edits are not background.
     QWidget* child = childAt(event->pos());
     if (qobject_cast<QAbstractButton*>(child) != nullptr || qobject_cast<QLineEdit*>(child) != nullptr) return;
     OpenSystemMenu(event->globalPos());
 }
 
-void DialogWindow::DrawItem(int controlId, Canvas& canvas) {
+void QtDialogWindow::DrawItem(int controlId, Canvas& canvas) {
     if (detached) return;
     Message message(MessageKind::DrawItem);
     message.controlId = controlId;
     message.canvas = &canvas;
-    owner_.Dispatch(message);
+    Dispatch(message);
 }
 
-void DialogWindow::paintEvent(QPaintEvent* event) {
+void QtDialogWindow::paintEvent(QPaintEvent* event) {
     if (detached) return QDialog::paintEvent(event);
     QPainter painter(this);
     activePainter_ = &painter;
     Message message(MessageKind::Paint);
-    owner_.Dispatch(message);
+    Dispatch(message);
     activePainter_ = nullptr;
+}
+
+void ShowMessageBoxOver(DialogWindow* window, std::string_view title, std::string_view text, MessageBoxIcon icon) {
+    auto* parent = static_cast<QtDialogWindow*>(window);
+    QMessageBox box(icon == MessageBoxIcon::Information ? QMessageBox::Information : QMessageBox::Warning,
+                    ToQString(title), ToQString(text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("확인"));
+    if (parent != nullptr) box.setFont(parent->font());
+    box.exec();
+}
+
+std::optional<std::string> ShowSaveFileDialogOver(DialogWindow* window, const SaveFileRequest& request) {
+    const auto q = [](const std::string& text) { return QString::fromStdString(text); };
+    const QString filter = q(request.typeName) + QStringLiteral(" (*.") + q(request.extension) + QStringLiteral(")");
+    QFileDialog dialog(static_cast<QtDialogWindow*>(window), q(request.title), q(request.suggestedName), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(q(request.extension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
 }
 
 }  // namespace platform

@@ -3,18 +3,19 @@
 #include "ui/platform/canvas.h"
 #include "ui/platform/win32/dialog_template_builder.h"
 #include "ui/platform/win32/win32_icon.h"
+#include "ui/platform/win32/win32_message_box.h"
 #include "ui/platform/win32/win32_text.h"
+
+#include <commdlg.h>
 
 #include <algorithm>
 
 namespace platform {
 namespace {
 
-constexpr auto kPaintInterval = std::chrono::milliseconds(33);
-
 // Every dialog of this thread, for the key filter that lets a dialog see keys before the dialog manager does.
-std::vector<DialogWindow*>& LiveWindows() {
-    static std::vector<DialogWindow*> windows;
+std::vector<Win32DialogWindow*>& LiveWindows() {
+    static std::vector<Win32DialogWindow*> windows;
     return windows;
 }
 HHOOK keyFilterHook = nullptr;
@@ -96,31 +97,21 @@ private:
 
 }  // namespace
 
-DialogWindow::DialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate)
-    : owner_(owner), template_(dialogTemplate), templateWords_(win32::BuildDialogTemplate(dialogTemplate)) {
-    controls_.resize(dialogTemplate.controls.size());
-    int maxId = 0;
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        controls_[i].definition = &dialogTemplate.controls[i];
-        controls_[i].text = std::string(dialogTemplate.controls[i].caption);
-        if (dialogTemplate.controls[i].kind == res::ControlKind::Edit ||
-            dialogTemplate.controls[i].kind == res::ControlKind::Icon) {
-            controls_[i].text.clear();
-        }
-        maxId = std::max(maxId, dialogTemplate.controls[i].id);
-    }
-    indexById_.assign(static_cast<std::size_t>(maxId) + 1, -1);
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i].definition->id >= 0)
-            indexById_[static_cast<std::size_t>(controls_[i].definition->id)] = static_cast<int>(i);
-    }
+std::unique_ptr<DialogWindow> MakeDialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate) {
+    return std::make_unique<Win32DialogWindow>(owner, dialogTemplate);
+}
+
+Win32DialogWindow::Win32DialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate)
+    : DialogWindow(owner, dialogTemplate),
+      templateWords_(win32::BuildDialogTemplate(dialogTemplate)),
+      handles_(Controls().size(), nullptr) {
     if (LiveWindows().empty() && keyFilterHook == nullptr) {
-        keyFilterHook = SetWindowsHookExW(WH_MSGFILTER, &DialogWindow::KeyFilter, nullptr, GetCurrentThreadId());
+        keyFilterHook = SetWindowsHookExW(WH_MSGFILTER, &Win32DialogWindow::KeyFilter, nullptr, GetCurrentThreadId());
     }
     LiveWindows().push_back(this);
 }
 
-DialogWindow::~DialogWindow() {
+Win32DialogWindow::~Win32DialogWindow() {
     detached = true;
     if (hwnd_ != nullptr) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -134,24 +125,24 @@ DialogWindow::~DialogWindow() {
     }
 }
 
-int DialogWindow::RunModal() {
+int Win32DialogWindow::RunModal() {
     modal_ = true;
     const INT_PTR result =
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(templateWords_.data()),
-                                nullptr, &DialogWindow::DialogProc, reinterpret_cast<LPARAM>(this));
+                                nullptr, &Win32DialogWindow::DialogProc, reinterpret_cast<LPARAM>(this));
     hwnd_ = nullptr;
     return static_cast<int>(result);
 }
 
-void DialogWindow::CreateModeless() {
+void Win32DialogWindow::Show() {
     modal_ = false;
     HWND hwnd =
         CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(templateWords_.data()),
-                                   nullptr, &DialogWindow::DialogProc, reinterpret_cast<LPARAM>(this));
+                                   nullptr, &Win32DialogWindow::DialogProc, reinterpret_cast<LPARAM>(this));
     if (hwnd != nullptr) ShowWindow(hwnd, SW_SHOW);
 }
 
-void DialogWindow::End(int result) {
+void Win32DialogWindow::End(int result) {
     ended_ = true;
     result_ = result;
     if (hwnd_ == nullptr) return;
@@ -162,42 +153,42 @@ void DialogWindow::End(int result) {
     }
 }
 
-void DialogWindow::Attach(HWND hwnd) {
+void Win32DialogWindow::Attach(HWND hwnd) {
     hwnd_ = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     // The children come in template order, also the unnumbered ones.
     HWND child = GetWindow(hwnd, GW_CHILD);
-    for (Control& control : controls_) {
+    for (HWND& handle : handles_) {
         if (child == nullptr) break;
-        control.hwnd = child;
+        handle = child;
         child = GetWindow(child, GW_HWNDNEXT);
     }
 }
 
-INT_PTR CALLBACK DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        auto* window = reinterpret_cast<DialogWindow*>(lParam);
+        auto* window = reinterpret_cast<Win32DialogWindow*>(lParam);
         window->Attach(hwnd);
         HandlerScope scope(*window);
         // True lets the dialog manager put the focus on the first control with a tab stop.
-        return window->owner_.OnInitDialog() ? TRUE : FALSE;
+        return window->InitDialog() ? TRUE : FALSE;
     }
-    auto* window = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* window = reinterpret_cast<Win32DialogWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (window == nullptr || window->detached) return FALSE;
     if (message == WM_NCDESTROY) {
         window->hwnd_ = nullptr;
-        for (Control& control : window->controls_) control.hwnd = nullptr;
+        std::fill(window->handles_.begin(), window->handles_.end(), nullptr);
         return FALSE;
     }
     return window->Handle(message, wParam, lParam);
 }
 
-INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
             // Clicks and the dialog manager's IDOK and IDCANCEL; edit notifications carry other codes.
             if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-            owner_.DispatchCommand(LOWORD(wParam));
+            DispatchCommand(LOWORD(wParam));
             return TRUE;
         }
         case WM_CLOSE:
@@ -210,13 +201,13 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             sysCommand.command = static_cast<unsigned>(wParam);
             sysCommand.param = static_cast<std::intptr_t>(lParam);
             passToDefault_ = false;
-            owner_.Dispatch(sysCommand);
+            Dispatch(sysCommand);
             return passToDefault_ ? FALSE : TRUE;
         }
         case WM_PAINT: {
             passToDefault_ = false;
             Message paint(MessageKind::Paint);
-            owner_.Dispatch(paint);
+            Dispatch(paint);
             return passToDefault_ ? FALSE : TRUE;
         }
         case WM_DRAWITEM: {
@@ -227,12 +218,12 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Message draw(MessageKind::DrawItem);
             draw.controlId = static_cast<int>(item->CtlID);
             draw.canvas = &canvas;
-            owner_.Dispatch(draw);
+            Dispatch(draw);
             return TRUE;
         }
         case WM_QUERYDRAGICON: {
             // One of the few messages whose answer a dialog procedure returns directly.
-            const Icon icon = owner_.QueryDragIcon();
+            const Icon icon = QueryDragIcon();
             return icon.IsNull() ? FALSE : reinterpret_cast<INT_PTR>(icon.Get()->big);
         }
         default:
@@ -240,15 +231,16 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT CALLBACK DialogWindow::KeyFilter(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK Win32DialogWindow::KeyFilter(int code, WPARAM wParam, LPARAM lParam) {
     if (code == MSGF_DIALOGBOX) {
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
         if (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) {
-            for (DialogWindow* window : LiveWindows()) {
+            for (Win32DialogWindow* window : LiveWindows()) {
                 if (window->detached || window->hwnd_ == nullptr) continue;
                 if (msg->hwnd != window->hwnd_ && !IsChild(window->hwnd_, msg->hwnd)) continue;
                 const KeyMessage key{msg->message, VirtualKeyOf(msg->wParam)};
-                if (window->owner_.HandleKey(key, false)) return 1;
+                // Escape, Enter, Tab and the rest are the dialog manager's once the dialog has let a key pass.
+                if (window->PreTranslateKey(key)) return 1;
                 break;
             }
         }
@@ -256,91 +248,110 @@ LRESULT CALLBACK DialogWindow::KeyFilter(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(keyFilterHook, code, wParam, lParam);
 }
 
-DialogWindow::Control* DialogWindow::Find(int controlId) {
-    if (controlId < 0 || static_cast<std::size_t>(controlId) >= indexById_.size()) return nullptr;
-    const int index = indexById_[static_cast<std::size_t>(controlId)];
-    return index < 0 ? nullptr : &controls_[static_cast<std::size_t>(index)];
+void Win32DialogWindow::EnableControl(const Control& control, bool enable) {
+    if (HWND hwnd = HandleOf(control)) EnableWindow(hwnd, enable ? TRUE : FALSE);
 }
 
-const DialogWindow::Control* DialogWindow::Find(int controlId) const {
-    return const_cast<DialogWindow*>(this)->Find(controlId);
+bool Win32DialogWindow::IsControlEnabled(const Control& control) const {
+    HWND hwnd = HandleOf(control);
+    return hwnd != nullptr && IsWindowEnabled(hwnd);
 }
 
-void DialogWindow::SetText(Control& control, std::string_view text) {
-    if (control.definition->kind == res::ControlKind::Edit) {
-        if (control.hwnd != nullptr) SetWindowTextW(control.hwnd, win32::Widen(text).c_str());
-        return;
+void Win32DialogWindow::CheckRadio(const Control& control) {
+    HWND checked = HandleOf(control);
+    if (checked == nullptr) return;
+    // The group runs from the button with the group mark to the control before the next mark.
+    HWND first = checked;
+    while ((GetWindowLongW(first, GWL_STYLE) & WS_GROUP) == 0) {
+        HWND previous = GetWindow(first, GW_HWNDPREV);
+        if (previous == nullptr) break;
+        first = previous;
     }
-    control.source = nullptr;
-    control.text.assign(text);
-    TextChanged(control);
-}
-
-void DialogWindow::SetText(Control& control, const TextSource& source) {
-    if (control.definition->kind == res::ControlKind::Edit) {
-        std::string text;
-        source.WriteText(text);
-        SetText(control, text);
-        return;
-    }
-    control.source = &source;
-    TextChanged(control);
-}
-
-std::string DialogWindow::Text(const Control& control) const {
-    if (control.definition->kind == res::ControlKind::Edit) {
-        if (control.hwnd == nullptr) return {};
-        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control.hwnd)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(control.hwnd, text.data(), static_cast<int>(text.size()))));
-        return win32::Narrow(text);
-    }
-    if (control.source != nullptr) {
-        control.source->WriteText(control.text);
-        control.source = nullptr;
-    }
-    return control.text;
-}
-
-void DialogWindow::TextChanged(Control& control) {
-    if (handlerDepth_ == 0) {
-        PushText(control);
-        return;
-    }
-    control.dirty = true;
-    anyDirty_ = true;
-    // Reading the clock costs more than setting a text, so it is read once every 256 texts.
-    if ((++writesSinceClockCheck_ & 0xFF) == 0) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastPaint_ >= kPaintInterval) {
-            lastPaint_ = now;
-            FlushTexts(true);
-        }
+    for (HWND button = first; button != nullptr; button = GetWindow(button, GW_HWNDNEXT)) {
+        if (button != first && (GetWindowLongW(button, GWL_STYLE) & WS_GROUP) != 0) break;
+        SendMessageW(button, BM_SETCHECK, button == checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
 }
 
-void DialogWindow::PushText(Control& control) {
-    control.dirty = false;
-    const std::string text = Text(control);
-    if (control.hwnd != nullptr) SetWindowTextW(control.hwnd, win32::Widen(text).c_str());
+bool Win32DialogWindow::IsChecked(const Control& control) const {
+    HWND hwnd = HandleOf(control);
+    return hwnd != nullptr && SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void DialogWindow::FlushTexts(bool paintNow) {
-    if (!anyDirty_) return;
-    anyDirty_ = false;
-    for (Control& control : controls_) {
-        if (!control.dirty) continue;
-        PushText(control);
-        // The control paints now, from inside the handler; no input is taken.
-        if (paintNow && control.hwnd != nullptr) UpdateWindow(control.hwnd);
-    }
+void Win32DialogWindow::FocusAndSelect(const Control& control) {
+    HWND hwnd = HandleOf(control);
+    if (hwnd == nullptr) return;
+    SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd), TRUE);
+    if (control.definition->kind == res::ControlKind::Edit) SendMessageW(hwnd, EM_SETSEL, 0, -1);
 }
 
-SystemMenu* DialogWindow::Menu() {
+void Win32DialogWindow::SetIcon(const Icon& icon, bool bigIcon) {
+    if (hwnd_ == nullptr) return;
+    HICON handle = bigIcon ? icon.Get()->big : icon.Get()->smallIcon;
+    SendMessageW(hwnd_, WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(handle));
+}
+
+bool Win32DialogWindow::IsMinimized() const {
+    return hwnd_ != nullptr && ::IsIconic(hwnd_);
+}
+
+std::string Win32DialogWindow::EditText(const Control& control) const {
+    HWND hwnd = HandleOf(control);
+    if (hwnd == nullptr) return {};
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return win32::Narrow(text);
+}
+
+void Win32DialogWindow::SetEditText(const Control& control, std::string_view text) {
+    if (HWND hwnd = HandleOf(control)) SetWindowTextW(hwnd, win32::Widen(text).c_str());
+}
+
+void Win32DialogWindow::ShowText(const Control& control, bool paintNow) {
+    HWND hwnd = HandleOf(control);
+    if (hwnd == nullptr) return;
+    SetWindowTextW(hwnd, win32::Widen(control.text).c_str());
+    // The control paints now, from inside the handler; no input is taken.
+    if (paintNow) UpdateWindow(hwnd);
+}
+
+SystemMenu* Win32DialogWindow::Menu() {
     if (hwnd_ == nullptr) return nullptr;
     HMENU menu = GetSystemMenu(hwnd_, FALSE);
     if (menu == nullptr) return nullptr;
     menu_ = Win32SystemMenu(menu);
     return &menu_;
+}
+
+void ShowMessageBoxOver(DialogWindow* window, std::string_view title, std::string_view text, MessageBoxIcon icon) {
+    HWND owner = window != nullptr ? static_cast<Win32DialogWindow*>(window)->Handle() : nullptr;
+    const UINT type = MB_OK | (icon == MessageBoxIcon::Information ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+    win32::ShowMessageBox(owner, win32::Widen(text), win32::Widen(title), type);
+}
+
+std::optional<std::string> ShowSaveFileDialogOver(DialogWindow* window, const SaveFileRequest& request) {
+    // Pairs of a shown name and a pattern, each ended by a null, the list by one more.
+    std::wstring filter = win32::Widen(request.typeName + " (*." + request.extension + ")");
+    filter.push_back(L'\0');
+    filter += win32::Widen("*." + request.extension);
+    filter.push_back(L'\0');
+    const std::wstring title = win32::Widen(request.title);
+    const std::wstring extension = win32::Widen(request.extension);
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring suggested = win32::Widen(request.suggestedName);
+    std::copy_n(suggested.begin(), std::min(suggested.size(), file.size() - 1), file.begin());
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window != nullptr ? static_cast<Win32DialogWindow*>(window)->Handle() : nullptr;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = extension.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+    return win32::Narrow(file.data());
 }
 
 }  // namespace platform

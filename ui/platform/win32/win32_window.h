@@ -7,3 +7,12 @@
 #include "ui/platform/win32/win32_icon.h"
 #include "ui/platform/win32/win32_message_box.h"
 #include "ui/platform/win32/win32_text.h"
+
+namespace platform {
+
+// The dialog's window; nullptr before Create or DoModal.
+inline Win32DialogWindow* Win32WindowOf(const Dialog& dialog) {
+    return static_cast<Win32DialogWindow*>(dialog.Window());
+}
+
+}  // namespace platform

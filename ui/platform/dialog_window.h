@@ -1,0 +1,134 @@
+#pragma once
+
+// The window side of a Dialog, private to the platform layer. What every backend does the same way is here: the
+// control table, the text cache that lets a handler set texts faster than the screen can show them, and the handler
+// scope. A backend derives from it and does the rest with its toolkit.
+#include "res/dialog_template.h"
+#include "ui/platform/dialog.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class DialogWindow {
+public:
+    virtual ~DialogWindow();
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
+
+    struct Control {
+        const res::ControlTemplate* definition = nullptr;
+        // The latest text of a static or button, or the source that writes it; an edit keeps its text in its
+        // control.
+        mutable std::string text;
+        mutable const TextSource* source = nullptr;
+        bool dirty = false;
+    };
+
+    Control* Find(int controlId);
+    const Control* Find(int controlId) const;
+
+    void SetText(Control& control, std::string_view text);
+    void SetText(Control& control, const TextSource& source);
+    std::string Text(const Control& control) const;
+    // Puts every text set since the last flush into its control; paintNow repaints those controls at once without
+    // taking any input.
+    void FlushTexts(bool paintNow);
+
+    // Handlers run inside a scope: texts they set reach the screen when the outermost scope ends, and in between at
+    // a steady rate, so a long synchronous handler still visibly moves.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(DialogWindow& window) : window_(window) { ++window_.handlerDepth_; }
+        ~HandlerScope() {
+            if (--window_.handlerDepth_ == 0) window_.FlushTexts(false);
+        }
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        DialogWindow& window_;
+    };
+
+    bool detached = false;  // set when the owning Dialog is going away
+    int openBoxes = 0;      // message boxes shown over the window and not yet closed
+
+    // What each backend does its own way.
+
+    // Called once the owner holds the window: the dialog initialises now, or when the window is first shown if
+    // that is where the toolkit does it.
+    virtual void Initialize() = 0;
+    virtual int RunModal() = 0;
+    // Shows the window without waiting; the caller's event loop drives it.
+    virtual void Show() = 0;
+    virtual void End(int result) = 0;
+    virtual void EnableControl(const Control& control, bool enable) = 0;
+    virtual bool IsControlEnabled(const Control& control) const = 0;
+    // Checks a radio button; the others of its group lose their check.
+    virtual void CheckRadio(const Control& control) = 0;
+    virtual bool IsChecked(const Control& control) const = 0;
+    virtual void FocusAndSelect(const Control& control) = 0;
+    // The window's system menu, or nullptr when there is none (yet).
+    virtual SystemMenu* Menu() = 0;
+    virtual void SetIcon(const Icon& icon, bool bigIcon) = 0;
+    virtual bool IsMinimized() const = 0;
+    // What the window does with a system command or a paint that the message map passes on.
+    virtual void DefaultSysCommand(unsigned command, std::intptr_t param) = 0;
+    virtual void DefaultPaint() = 0;
+
+protected:
+    DialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate);
+
+    virtual std::string EditText(const Control& control) const = 0;
+    virtual void SetEditText(const Control& control, std::string_view text) = 0;
+    // Puts control.text into the control; paintNow repaints it at once, with no event processed.
+    virtual void ShowText(const Control& control, bool paintNow) = 0;
+
+    const res::DialogTemplate& Template() const { return template_; }
+    // The controls in template order; a backend keeps its own per-control data at the same index.
+    std::vector<Control>& Controls() { return controls_; }
+    const std::vector<Control>& Controls() const { return controls_; }
+    std::size_t IndexOf(const Control& control) const { return static_cast<std::size_t>(&control - controls_.data()); }
+
+    // The owning dialog's side, for the backend's events.
+    bool InitDialog();
+    void Dispatch(Message& message);
+    void DispatchCommand(int controlId);
+    // The dialog sees every key before the window does; true when it swallowed this one.
+    bool PreTranslateKey(const KeyMessage& key);
+    Icon QueryDragIcon();
+
+private:
+    void PushText(Control& control, bool paintNow);
+    // Writes out a text that was given as a source.
+    static void Materialize(const Control& control);
+    // A static's text has changed: shows it now outside a handler, else marks it for the next flush.
+    void TextChanged(Control& control);
+
+    Dialog& owner_;
+    const res::DialogTemplate& template_;
+    std::vector<Control> controls_;
+    std::vector<int> indexById_;  // control number -> index into controls_, -1 for none
+
+    int handlerDepth_ = 0;
+    unsigned writesSinceClockCheck_ = 0;
+    bool anyDirty_ = false;
+    std::chrono::steady_clock::time_point lastPaint_{};
+};
+
+// What the backend provides around its window.
+
+std::unique_ptr<DialogWindow> MakeDialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate);
+// A modal box with one OK button over the window (nullptr for none); returns when it is closed.
+void ShowMessageBoxOver(DialogWindow* window, std::string_view title, std::string_view text, MessageBoxIcon icon);
+// The toolkit's save-file dialog over the window (nullptr for none); the chosen path in UTF-8, or nullopt.
+std::optional<std::string> ShowSaveFileDialogOver(DialogWindow* window, const SaveFileRequest& request);
+
+}  // namespace platform
