@@ -33,8 +33,8 @@ struct CostDistributionOptions {
     double relativeWidth = 0.001;
     double shareWidth = 0.0001;
     // The largest amount of work (bucket-state updates of both chains) before the pass stops and reports what it
-    // reached; about 4 ns each on one core.
-    std::uint64_t workLimit = 150'000'000;
+    // reached. A unit is one bucket of one move of one state, about a nanosecond on one core.
+    std::uint64_t workLimit = 300'000'000;
 };
 
 class CostDistribution {
@@ -47,34 +47,36 @@ public:
     // takes a percentile (nearest rank).
     AmountBracket Percentile(double share) const;
 
-    std::uint64_t GridWidth() const { return width_; }
-    // Every amount up to this one lies on the covered part of the curve.
-    std::uint64_t CoveredUpTo() const { return width_ * lastBucket_; }
-    // The share that the rounded-up chain had not finished within CoveredUpTo(): above that amount the bracket is
-    // [1 - UnfinishedShare(), 1].
-    double UnfinishedShare() const { return 1.0 - (up_.empty() ? 1.0 : up_.back().share); }
-    // Whether the goal's bracket widths were met for the percentiles of kReportedPercentiles and every share.
+    // The finest grid a pass used.
+    std::uint64_t GridWidth() const;
+    // The largest amount the curves cover: past it a share's bracket is [1 - UnfinishedShare(), 1].
+    std::uint64_t CoveredUpTo() const;
+    // The share the rounded-up chain had not finished within CoveredUpTo().
+    double UnfinishedShare() const;
+    // Whether every percentile of kReportedPercentiles came within the options' relative width. A share's bracket
+    // is as wide as the mass the two curves disagree on there: next to an amount that many samples spend exactly (no
+    // failure at all, say) it may be wider than the goal, and ShareWithin says so.
     bool MeetsGoal() const { return meetsGoal_; }
 
-    // Filled by ComputeCostDistribution.
+    // One pass of both chains over a grid: the two curves, as the points where their share grew by a step of
+    // 2^-20 or more (between points a curve lies within one step above the last point), and the slack that covers
+    // the rounding of the double arithmetic. Every pass brackets the truth on its own, so the answers take the
+    // narrowest of all passes.
     struct Knot {
         std::uint64_t bucket;  // the rounded chain has finished this share within bucket * width
         double share;
     };
-    CostDistribution(std::uint64_t width, std::uint64_t lastBucket, std::vector<Knot> down, std::vector<Knot> up,
-                     double slack, bool meetsGoal);
+    struct Curve {
+        std::uint64_t width = 1;
+        std::uint64_t lastBucket = 0;
+        std::vector<Knot> down;
+        std::vector<Knot> up;
+        double slack = 0.0;
+    };
+    CostDistribution(std::vector<Curve> curves, bool meetsGoal);
 
 private:
-    double DownShareAt(std::uint64_t bucket) const;
-    double UpShareAt(std::uint64_t bucket) const;
-
-    std::uint64_t width_ = 1;
-    std::uint64_t lastBucket_ = 0;
-    // The two curves, as the points where their share grew by a step of kKnotStep or more: between knots a curve
-    // lies within one step above the last knot.
-    std::vector<Knot> down_;
-    std::vector<Knot> up_;
-    double slack_ = 0.0;  // the rounding of the double arithmetic and the knots' step, added to every bracket
+    std::vector<Curve> curves_;
     bool meetsGoal_ = false;
 };
 
