@@ -101,8 +101,9 @@ GoalAnalysis AnalyzeGoal(const SimSettings& settings) {
     // The chance of finishing before any destruction, from each state; after the first destruction every further
     // one is the same trial again from the restart state, so the count is geometric from there.
     const std::vector<double> clean = system.FinishWithoutDestruction();
-    const double first = clean[0];
-    const double again = chain.restartState >= 0 ? clean[static_cast<std::size_t>(chain.restartState)] : 1.0;
+    const double first = std::clamp(clean[0], 0.0, 1.0);
+    const double again =
+        chain.restartState >= 0 ? std::clamp(clean[static_cast<std::size_t>(chain.restartState)], 0.0, 1.0) : 1.0;
     a.destructionCounts.push_back(first);
     double rest = 1.0 - first;  // the chance of more destructions than listed so far
     constexpr std::size_t kMostListed = 1000;
