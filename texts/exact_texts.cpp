@@ -104,8 +104,8 @@ std::string ExactSpreadLines(const GoalAnalysis& analysis, const CostDistributio
     std::string text;
     for (const SpreadRow& row : ExactSpreadRows(analysis, distribution)) text += row.label + "  : " + row.value + "\n";
     if (!distribution.MeetsGoal()) {
-        text += "\"~\"로 적은 값은 정확한 값이 그 두 값 사이에 있다는 뜻입니다. 계산량의 한도 때문에 금액의 0.1%보다 "
-                "넓은 범위까지만 좁혔습니다.\n";
+        text += "정확한 값은 \"~\"로 적은 두 값 사이에, \"이상\"으로 적은 값보다 위에 있습니다. 계산량의 한도 안에서는 "
+                "금액의 0.1%까지 좁히지 못했습니다.\n";
     }
     return text;
 }
