@@ -371,6 +371,8 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     std::uint64_t largest = 1;
     for (const ChainState& s : chain.states) largest = std::max(largest, static_cast<std::uint64_t>(s.charge));
     width = std::min(width, largest);
+    // The exact grid, when it is no finer than the first pass's, is both cheaper and exact.
+    if (common >= width) width = common;
     PassResult last = PlayPass(chain, width, 1.0 - options.shareWidth / 2.0, left / 4);
     while (!last.finished && left > last.work && width < largest) {
         left -= last.work;
