@@ -45,8 +45,8 @@ build_once first "$@" || exit 1
 sleep 1
 build_once second "$@" || exit 1
 
-first=$(cd "$tmp/first/packages" && find . -type f | sort)
-second=$(cd "$tmp/second/packages" && find . -type f | sort)
+first=$(cd "$tmp/first/packages" && find . -type f -printf '%P\n' | sort)
+second=$(cd "$tmp/second/packages" && find . -type f -printf '%P\n' | sort)
 if [ -z "$first" ]; then
   echo "check_reproducible: cpack made no package" >&2
   exit 1
