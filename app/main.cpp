@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
             return FinishOutput();
         }
         if (arg == "-V" || arg == "--version") {
-            std::cout << "melvora " MELVORA_VERSION_STRING " (" MELVORA_DESCRIPTION ")\n";
+            std::cout << "melvora " MELVORA_VERSION_STRING " (" MELVORA_DESCRIPTION ")\n" MELVORA_LICENSE_NOTICE;
             return FinishOutput();
         }
     }

@@ -48,7 +48,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::cout << "melvora-cli " MELVORA_VERSION_STRING " (" MELVORA_DESCRIPTION ")\n";
+        std::cout << "melvora-cli " MELVORA_VERSION_STRING " (" MELVORA_DESCRIPTION ")\n" MELVORA_LICENSE_NOTICE;
         return 0;
     }
     // Seeded like the window: the calendar time in whole seconds, cut to 32 bits.

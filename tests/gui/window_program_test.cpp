@@ -90,7 +90,8 @@ TEST(WindowProgram, AnswersHelpAndVersionAndSaysWhenThereIsNoDisplay) {
         {"", 1, "melvora-cli plays the same simulations without a window"},
         {" --help", 0, "Usage: melvora [OPTION]..."},
         {" -h", 0, "Usage: melvora [OPTION]..."},
-        {" --version", 0, "melvora 2.0.0.1 (멜보라 시뮬레이션)\n"},
+        {" --version", 0,
+         "melvora 2.0.0.1 (멜보라 시뮬레이션)\nCopyright (c) 2026 The 멜보라 시뮬 authors\nMIT License: "},
         {" -V", 0, "melvora 2.0.0.1"},
         {" --help 2>&1 >/dev/full", 1, "melvora: could not write standard output: No space left on device"},
     };

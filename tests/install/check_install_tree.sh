@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks what a user's machine would get: the executables, the
 # desktop entry, the icons at their pixel sizes and the scalable one, the AppStream metadata, the man pages (which
-# must describe every option the help lists), the runner's bash completion, and the copyright and changelog.
+# must describe every option the help lists), the runner's bash completion, and the copyright and changelog; and
+# that the licence is named wherever a user looks for it.
 #   check_install_tree.sh BUILD_DIR gui|nogui
 set -uo pipefail
 
@@ -39,14 +40,29 @@ else
   grep -qxF 'Exec=melvora' "$desktop" || fail "share/applications/melvora.desktop has no line Exec=melvora"
   grep -qxF 'Icon=melvora' "$desktop" || fail "share/applications/melvora.desktop has no line Icon=melvora"
   grep -q '^Keywords=.' "$desktop" || fail "share/applications/melvora.desktop has no Keywords"
+  grep -q '^GenericName=.' "$desktop" || fail "share/applications/melvora.desktop has no GenericName"
+  # Qt names the window's instance after the program (WM_CLASS "melvora"), which docks match to the entry by.
+  grep -qxF 'StartupWMClass=melvora' "$desktop" ||
+    fail "share/applications/melvora.desktop has no StartupWMClass=melvora"
+  grep -qxF 'TryExec=melvora' "$desktop" || fail "share/applications/melvora.desktop has no TryExec=melvora"
   grep -q '^Categories=.*Game' "$desktop" && fail "share/applications/melvora.desktop files the simulator as a game"
 fi
 
-metainfo=$tmp/share/metainfo/invalid.melvora.Melvora.metainfo.xml
+metainfo=$tmp/share/metainfo/invalid.melvora.melvora.metainfo.xml
 if [ ! -f "$metainfo" ]; then
-  fail "share/metainfo/invalid.melvora.Melvora.metainfo.xml is missing"
-elif ! report=$(appstreamcli validate --no-net --explain "$metainfo" 2>&1); then
-  fail "the AppStream metadata does not validate: $report"
+  fail "share/metainfo/invalid.melvora.melvora.metainfo.xml is missing"
+else
+  # Errors, warnings and pedantic remarks all count; infos do not (the validator does not know the .invalid domain
+  # the ID is made from).
+  report=$(appstreamcli validate --pedantic --no-net --explain "$metainfo" 2>&1)
+  status=$?
+  if [ $status -ne 0 ] || grep -qE '^[EWP]: ' <<<"$report"; then
+    fail "the AppStream metadata does not validate cleanly (status $status): $report"
+  fi
+  for part in '<project_license>MIT</project_license>' '<url type="homepage">' '<screenshot type="default">' \
+    '<description>'; do
+    grep -qF -e "$part" "$metainfo" || fail "the AppStream metadata has no $part"
+  done
 fi
 
 svg=share/icons/hicolor/scalable/apps/melvora.svg
@@ -70,6 +86,22 @@ fi
 for doc in copyright changelog.gz; do
   [ -f "$tmp/share/doc/melvora/$doc" ] || fail "share/doc/melvora/$doc is missing"
 done
+copyright=$tmp/share/doc/melvora/copyright
+if [ -f "$copyright" ]; then
+  for line in 'Copyright: 2026 The 멜보라 시뮬 authors' 'License: Expat' \
+    ' Permission is hereby granted, free of charge, to any person obtaining a copy'; do
+    grep -qxF -e "$line" "$copyright" || fail "share/doc/melvora/copyright has no line '$line'"
+  done
+fi
+
+# Every program says its version, copyright and licence.
+programs=(melvora-cli)
+[ "$expect" = gui ] && programs+=(melvora)
+for program in "${programs[@]}"; do
+  version=$("$tmp/bin/$program" --version 2>&1)
+  grep -qxF 'Copyright (c) 2026 The 멜보라 시뮬 authors' <<<"$version" &&
+    grep -q '^MIT License' <<<"$version" || fail "$program --version names no copyright and licence: $version"
+done
 
 # The man page of each program, compressed, naming every option its --help lists.
 man_pages=(melvora-cli)
@@ -84,6 +116,7 @@ for program in "${man_pages[@]}"; do
   for option in $("$tmp/bin/$program" --help | grep -oE '(^|[ ,])--?[a-zA-Z][a-zA-Z-]*' | tr -d ' ,' | sort -u); do
     grep -qF -e "$option" <<<"$text" || fail "$page does not describe $option"
   done
+  grep -qx '.SH COPYRIGHT' <<<"$text" && grep -qF 'MIT License' <<<"$text" || fail "$page names no licence"
 done
 
 # The eight-byte signature, then the IHDR chunk: length, type, width and height (big-endian), bit depth, colour type.
