@@ -150,6 +150,28 @@ TEST(CliRunner, IntervalOfTheMeanCountsOnlyDistinctSamples) {
     }
 }
 
+TEST(CliRunner, StatisticsOfCertainSamplesSayTheyAreCertain) {
+    // No draw at all: every sample is the same because it is certain, not because the generator came round.
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"100% event, 10 to 11", {"--stats", "--samples", "5", "--event", "100", "--start", "10", "--target", "11"}},
+        {"start equal to target", {"--stats", "--samples", "5", "--start", "12", "--target", "12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--seed", "1"});
+        const std::string out = RunCli(args);
+        EXPECT_NE(out.find("서로 다른 표본  : 5 / 5\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("한 바퀴"), std::string::npos) << out;
+        EXPECT_EQ(out.find("신뢰구간)  : -"), std::string::npos) << out;
+        EXPECT_NE(out.find("모든 표본이 난수를 뽑지 않고"), std::string::npos) << out;
+    }
+}
+
 bool LongRunsSkipped() {
 #ifdef NDEBUG
     return false;

@@ -179,6 +179,7 @@ void ExpectSameRun(const Played& fast, const Played& reference) {
         ASSERT_EQ(a.chanceTimes[i], b.chanceTimes[i]);
     }
     EXPECT_EQ(a.distinctSamples, b.distinctSamples);
+    EXPECT_EQ(a.certain, b.certain);
     EXPECT_EQ(fast.recorder.completions, reference.recorder.completions);
     EXPECT_EQ(fast.recorder.runCompletions, 1);
     EXPECT_EQ(fast.generatorAfter, reference.generatorAfter) << "the next run must continue the same sequence";
