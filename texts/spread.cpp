@@ -164,7 +164,8 @@ SpreadFigures ComputeSpread(const SampleTotals& totals, std::int32_t sampleCount
 
 std::string ShareText(std::int64_t part, std::int64_t whole) {
     const double percent = whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
-    return Fixed(percent, 2) + "% (" + std::to_string(part) + " / " + std::to_string(whole) + ")";
+    return Fixed(percent, 2) + "% (" + FormatGrouped(static_cast<std::uint64_t>(std::max<std::int64_t>(part, 0))) +
+           " / " + FormatGrouped(static_cast<std::uint64_t>(std::max<std::int64_t>(whole, 0))) + ")";
 }
 
 std::vector<SpreadRow> SpreadRows(const SpreadFigures& f) {

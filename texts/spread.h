@@ -56,7 +56,7 @@ std::string DistinctSamplesNote(const SpreadFigures& figures);
 // The rows as lines, then the note when there is one: what --stats prints.
 std::string SpreadLines(const SpreadFigures& figures);
 
-// "12.34% (1234 / 10000)"
+// "12.34% (1,234 / 10,000)"
 std::string ShareText(std::int64_t part, std::int64_t whole);
 
 // The share of samples whose mesos spent are at most the budget.

@@ -7,6 +7,7 @@
 #include "ui/platform/number_text.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -325,6 +326,27 @@ TEST_F(SpreadDialogTest, ChartDrawsABarPerFilledBinAndLabelsTheAmounts) {
     EXPECT_GT(tallestBar, 200) << "the tallest bin fills the plot's height";
     EXPECT_NE(std::find(texts.begin(), texts.end(), ShortAmountText(h.ticks.front())), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "100%"), texts.end());
+}
+
+TEST_F(SpreadDialogTest, TheLargestCountsTheWindowAdmitsFitTheirControls) {
+    // The window admits runs of up to 10,000 samples: every share and count at that size is shown whole.
+    const std::string share = ShareText(10000, 10000);
+    ASSERT_EQ(share, "100.00% (10,000 / 10,000)");
+    struct Case {
+        const char* control;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"IDC_SPREAD_DESTROY0", share}, {"IDC_SPREAD_DESTROY1", share},          {"IDC_SPREAD_DESTROY2", share},
+        {"IDC_SPREAD_DESTROY3", share}, {"IDC_SPREAD_DISTINCT", "10,000 / 10,000"}, {"IDC_BUDGET_SHARE", share},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* control = Find<QWidget>(c.control);
+        ASSERT_NE(control, nullptr);
+        const int needed = QFontMetrics(control->font()).horizontalAdvance(Utf8(c.text));
+        EXPECT_LE(needed, control->contentsRect().width());
+    }
 }
 
 TEST_F(SpreadDialogTest, ChartIsPaintedThroughTheWindow) {

@@ -184,7 +184,10 @@ TEST(SpreadTexts, SharesAndBudgets) {
     EXPECT_EQ(ShareText(7, 10), "70.00% (7 / 10)");
     EXPECT_EQ(ShareText(1, 3), "33.33% (1 / 3)");
     EXPECT_EQ(ShareText(2, 3), "66.67% (2 / 3)");
-    EXPECT_EQ(ShareText(10000, 10000), "100.00% (10000 / 10000)");
+    // Counts grouped by the comma rule, as everywhere else.
+    EXPECT_EQ(ShareText(10000, 10000), "100.00% (10,000 / 10,000)");
+    EXPECT_EQ(ShareText(6054148, 10000000), "60.54% (6,054,148 / 10,000,000)");
+    EXPECT_EQ(ShareText(999, 1000), "99.90% (999 / 1,000)");
 
     const std::vector<std::int64_t> mesos = {300, 100, 200, kMaxMesos};
     struct Case {
