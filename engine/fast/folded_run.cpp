@@ -186,7 +186,7 @@ void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& t
         copyTheRest = player.Play(state, run, before);
         if (!copyTheRest && state.sampleIndex < n) {
             copyTheRest = PlayOnThreads(tables, settings, state, totals, observer, periodShortcut, threads,
-                                        tuning.chunkBlocks, starts, attempts, run);
+                                        tuning.chunkBlocks, tuning.startThread, starts, attempts, run);
         }
     }
     if (!copyTheRest) copyTheRest = player.Play(state, run, ~std::uint64_t{0});

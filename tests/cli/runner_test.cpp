@@ -289,6 +289,27 @@ TEST(CliExecutable, MemoryRefusalCountsTheSortedCopyAndSeesUlimit) {
 #endif
 }
 
+TEST(CliExecutable, ARunWithoutThreadsPlaysOnOneThread) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers cannot start under an address-space limit";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "Windows has no ulimit";
+#else
+    // An address-space limit that leaves no room for a thread's stack: the run that would start threads plays on
+    // its own and prints what it prints unlimited.
+    const std::string run = std::string(MELVORA_CLI_PATH) + " --samples 1000 --target 22 --seed 1 --quiet 2>&1";
+    const auto [status, expected] = Shell(run);
+    ASSERT_EQ(status, 0) << expected;
+    const std::string limited = "ulimit -s 8192 && ulimit -v 12000 && ";
+    if (Shell(limited + MELVORA_CLI_PATH + " --cost-table >/dev/null 2>&1").first != 0) {
+        GTEST_SKIP() << "the runner does not start at all in 12,000 KB here";
+    }
+    const auto [limitedStatus, output] = Shell(limited + run);
+    EXPECT_EQ(limitedStatus, 0);
+    EXPECT_EQ(output, expected);
+#endif
+}
+
 TEST(CliExecutable, AReaderThatStopsEarlyGetsNoMessage) {
 #ifdef _WIN32
     GTEST_SKIP() << "needs a POSIX shell and head";

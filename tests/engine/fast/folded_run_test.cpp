@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <limits>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -228,6 +232,33 @@ TEST(FoldedRun, OnThreadsEverySampleAsTheAttemptByAttemptRun) {
                 ExpectSameRun(fast, reference);
                 ExpectSnapshotsAreAttempts(fast, reference);
             }
+        }
+    }
+}
+
+TEST(FoldedRun, ThreadsThatCannotStartLeaveTheSameRun) {
+    // A system out of threads (a process limit, ulimit -v) refuses them with std::system_error: the run plays on
+    // with the workers it got, down to its own thread alone, and nothing in its figures changes.
+    struct Case {
+        const char* what;
+        int granted;  // threads started before the system refuses
+    };
+    const Case cases[] = {{"none starts", 0}, {"one starts", 1}};
+    const SimSettings settings = Level150(400, 0, 22, 4.5);
+    const Played reference = Play(RunPath::AttemptByAttempt, settings, 20240601);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (RunPath path : {RunPath::FoldedThreads, RunPath::FoldedThreadsWithPeriodShortcut}) {
+            int asked = 0;
+            ThreadTuning tuning{2048, 0, {}};
+            tuning.startThread = [&](std::function<void(std::stop_token)> work) {
+                if (asked++ >= c.granted) throw std::system_error(EAGAIN, std::generic_category(), "thread");
+                return std::jthread(std::move(work));
+            };
+            const Played fast = Play(path, settings, 20240601, true, tuning);
+            EXPECT_GE(asked, 1);
+            ExpectSameRun(fast, reference);
+            ExpectSnapshotsAreAttempts(fast, reference);
         }
     }
 }
