@@ -2,9 +2,12 @@
 
 #include "system/win32/windows_api.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <streambuf>
 #include <string>
+#include <system_error>
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
@@ -110,6 +113,25 @@ private:
     std::string pending_;
 };
 
+FailureRecordingBuffer* standardOutput = nullptr;
+
+// A write through the C runtime (a file, a pipe, NUL) sets errno and the Windows error beside it; a console write
+// sets the Windows error alone. A pipe whose reader has gone fails with ERROR_NO_DATA, or ERROR_BROKEN_PIPE.
+OutputFailure DescribeWindowsError() {
+    const DWORD last = GetLastError();
+    const int error = errno;
+    const unsigned long system = error != 0 ? _doserrno : last;
+    OutputFailure failure;
+    failure.readerGone = error == EPIPE || system == ERROR_BROKEN_PIPE || system == ERROR_NO_DATA;
+    // The C runtime's words where it has them, the same as on other systems.
+    if (error != 0) {
+        failure.reason = std::generic_category().message(error);
+    } else if (system != 0) {
+        failure.reason = std::system_category().message(static_cast<int>(system));
+    }
+    return failure;
+}
+
 void UseConsoleFor(std::ostream& stream, DWORD which) {
     const HANDLE handle = GetStdHandle(which);
     // Never deleted: the standard streams are flushed at exit, after every object of this program is gone.
@@ -125,6 +147,11 @@ void SetUpConsoleStreams() {
     UseConsoleFor(std::cout, STD_OUTPUT_HANDLE);
     UseConsoleFor(std::cerr, STD_ERROR_HANDLE);
     UseConsoleFor(std::clog, STD_ERROR_HANDLE);
+    standardOutput = &RecordFailuresOf(std::cout, DescribeWindowsError);
+}
+
+OutputFailure StandardOutputFailure() {
+    return standardOutput != nullptr ? standardOutput->Failure() : OutputFailure{};
 }
 
 bool StandardOutputIsOpen() {

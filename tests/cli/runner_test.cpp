@@ -9,6 +9,8 @@
 
 #ifndef _WIN32
 #include <sys/wait.h>
+
+#include <csignal>
 #endif
 #include <array>
 #include <cstdio>
@@ -253,15 +255,17 @@ TEST(CliExecutable, LostOutputIsAnError) {
     };
     const Case cases[] = {
         {"--samples 3 --seed 1", ">/dev/full", "melvora-cli: could not write standard output: No space left on device"},
-        {"--samples 3 --seed 1 --csv", ">/dev/full", "could not write standard output"},
-        {"--samples 3 --seed 1 --stats", ">/dev/full", "could not write standard output"},
-        {"--cost-table", ">/dev/full", "could not write standard output"},
-        {"--help", ">/dev/full", "could not write standard output"},
-        {"--version", ">/dev/full", "could not write standard output"},
+        {"--samples 3 --seed 1 --csv", ">/dev/full", "could not write standard output: No space left on device"},
+        {"--samples 3 --seed 1 --stats", ">/dev/full", "could not write standard output: No space left on device"},
+        {"--cost-table", ">/dev/full", "could not write standard output: No space left on device"},
+        {"--help", ">/dev/full", "could not write standard output: No space left on device"},
+        {"--version", ">/dev/full", "could not write standard output: No space left on device"},
         {"--samples 3 --seed 1", ">&-", "melvora-cli: standard output is closed"},
         {"--help", ">&-", "melvora-cli: standard output is closed"},
-        // Large enough to outgrow every buffer, so the loss shows while the output is written.
-        {"--samples 200000 --seed 1 --csv --quiet", ">/dev/full", "could not write standard output"},
+        // Large enough to outgrow every buffer, so the loss shows while the output is written: the reason of that
+        // first failed write is kept.
+        {"--samples 200000 --seed 1 --csv --quiet", ">/dev/full",
+         "melvora-cli: could not write standard output: No space left on device\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.arguments) + " " + c.redirect);
@@ -324,6 +328,38 @@ TEST(CliExecutable, AReaderThatStopsEarlyGetsNoMessage) {
     while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) messages.append(buffer.data(), n);
     EXPECT_EQ(messages, "");
 #endif
+}
+
+TEST(CliExecutable, APipeClosedEarlyEndsTheRunnerQuietly) {
+    // The runner writes into a pipe whose reader takes one line and closes it: a broken pipe (EPIPE; on Windows
+    // ERROR_NO_DATA or ERROR_BROKEN_PIPE) ends it without a word on standard error, on every system.
+    const std::string errors = testing::TempDir() + "melvora_pipe_closed_early.txt";
+    std::remove(errors.c_str());
+    // Unquoted: cmd.exe takes a command with more than two quotes apart. The temporary folder has no spaces.
+    const std::string command = "\"" MELVORA_CLI_PATH "\" --samples 300000 --seed 1 --csv --quiet 2>" + errors;
+    FILE* pipe = OpenPipe(command);
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 256> line{};
+    ASSERT_NE(std::fgets(line.data(), static_cast<int>(line.size()), pipe), nullptr);
+    EXPECT_STREQ(line.data(), "sample,mesos,failures,destructions,chance_times\n");
+    const int status = ClosePipe(pipe);
+#ifdef _WIN32
+    EXPECT_EQ(ExitCode(status), 1);
+#else
+    // Ended by SIGPIPE (which the shell between reports as 128 + 13), or by EPIPE with status 1 when the signal is
+    // ignored.
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) || ExitCode(status) == 128 + SIGPIPE ||
+                ExitCode(status) == 1)
+        << status;
+#endif
+    std::string messages;
+    if (FILE* file = std::fopen(errors.c_str(), "rb")) {
+        std::array<char, 4096> buffer;
+        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file)) messages.append(buffer.data(), n);
+        std::fclose(file);
+    }
+    EXPECT_EQ(messages, "");
+    std::remove(errors.c_str());
 }
 
 }  // namespace
