@@ -279,6 +279,7 @@ void WriteSampleCsv(std::ostream& out, const SampleTotals& totals, std::int32_t 
         line = std::to_string(i + 1) + ',' + std::to_string(totals.mesos[k]) + ',' +
                std::to_string(totals.failures[k]) + ',' + std::to_string(totals.destructions[k]) + ',' +
                std::to_string(totals.chanceTimes[k]) + '\n';
-        out << line;
+        // A write that failed has lost the file: formatting the rest would only keep the window waiting.
+        if (!(out << line)) return;
     }
 }

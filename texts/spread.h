@@ -88,5 +88,6 @@ struct Histogram {
 // long tail of destructions that would squeeze everything else into the first bar.
 Histogram MakeHistogram(std::span<const std::int64_t> mesos);
 
-// The per-sample table the runner's --csv writes: a header line, then one line per sample.
+// The per-sample table the runner's --csv writes: a header line, then one line per sample. Stops at the first write
+// that fails.
 void WriteSampleCsv(std::ostream& out, const SampleTotals& totals, std::int32_t sampleCount);

@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -269,6 +272,36 @@ TEST_F(SpreadDialogTest, CsvCancelledOrNotWritable) {
     EXPECT_TRUE(recorder.shown[0].text.startsWith(QStringLiteral("파일을 저장하지 못했습니다.\n") + Utf8(missing)))
         << recorder.shown[0].text.toStdString();
     EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
+}
+
+TEST_F(SpreadDialogTest, CsvThatCannotBeWrittenWholeKeepsTheFileItWouldReplace) {
+    // A file size limit fails the write half-way, as a nearly full disk does: the message shows, with the system's
+    // reason, and the old file stays whole, with no temporary file beside it.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = QDir(folder.path()).filePath(QStringLiteral("표본.csv")).toStdString();
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+    const std::string old = "sample,mesos,failures,destructions,chance_times\n1,100,0,0,0\n";
+    std::ofstream(file, std::ios::binary) << old;
+    platform::SetSaveFileAnswer([&](const platform::SaveFileRequest&) { return path; });
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;  // the run's 200 lines take several times as much
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ModalRecorder recorder;
+    Click("IDC_SAVE_CSV");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].text,
+              QStringLiteral("파일을 저장하지 못했습니다.\n") + Utf8(path) + QStringLiteral("\n(File too large)"));
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("표본.csv")});
 }
 
 // Records what the dialog draws.
