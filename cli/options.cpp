@@ -25,10 +25,23 @@ bool ParseNumber(const std::string& text, double& value) {
     return !text.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
-// Echoed text in quotes: what was typed, but never a control character a terminal would act on.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
+
+// Echoed arguments are cut to this many characters, "…" marking the cut: enough to see what was typed, while a file
+// pasted as an argument does not flood the terminal.
+constexpr std::size_t kEchoedCharacters = 64;
+
+// Echoed text in quotes: what was typed, but never a control character a terminal would act on, and never more than
+// kEchoedCharacters of it.
 std::string Quoted(std::string_view text) {
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < text.size() && count < kEchoedCharacters; ++count) {
+        const std::size_t length = Utf8SequenceLength(text, end);
+        end += length > 0 ? length : 1;
+    }
     std::string quoted = "'";
-    quoted += PrintableText(text);
+    quoted += PrintableText(text.substr(0, end));
+    if (end < text.size()) quoted += "…";
     quoted += '\'';
     return quoted;
 }
