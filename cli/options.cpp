@@ -342,13 +342,15 @@ std::string UsageText() {
            "  --seed N         generator seed, 0 to 4294967295 (default: the current time in seconds)\n"
            "  --csv            print one line per sample instead of the results\n"
            "  --cost-table     print the cost of one attempt at every star instead of running\n"
-           "  --stats          after the results, print the median, 90th and 99th percentile and maximum of the\n"
-           "                   mesos spent, and the share of samples without a destruction\n"
+           "  --stats          after the results, print the median, the 75th, 90th, 95th and 99th percentiles and\n"
+           "                   the maximum of the mesos spent, the shares of samples by destructions (none, one,\n"
+           "                   two, three or more), the distinct samples and the 95% confidence interval of the mean\n"
            "  --quiet          no progress line on standard error\n"
            "  -h, --help       show this help and exit\n"
            "  -V, --version    show the version and exit\n"
            "\n"
            "A value may also follow its option after '=' (--samples=1000); '--' ends the options.\n"
-           "Exit status: 0 on success, 2 for bad input, 1 when the samples do not fit in memory or the output\n"
+           "Exit status: 0 on success, 2 for bad input, 1 when the samples do not fit in memory, a sample can never\n"
+           "end or takes more attempts than can be counted, the system has no thread to play on, or the output\n"
            "could not be written.\n";
 }
