@@ -63,6 +63,13 @@ bool Application::InitBase() {
     QCoreApplication::setApplicationName(QString::fromStdString(name_));
     QCoreApplication::setApplicationVersion(QStringLiteral(MELVORA_VERSION_STRING));
     QGuiApplication::setDesktopFileName(QStringLiteral("melvora"));
+    // A Korean program whatever the desktop's language: Qt's own words (the file dialog, its overwrite question,
+    // the buttons of a box) in Korean too, when Qt's translations are installed (qt6-translations-l10n).
+    static QTranslator qtKorean;
+    if (qtKorean.isEmpty() &&
+        qtKorean.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtKorean);
+    }
     // The same look on every desktop, close to the classic dialog look the layout was drawn for.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
     return true;
