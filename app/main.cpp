@@ -20,8 +20,7 @@ constexpr char kUsage[] =
     "The window needs a display (X11 or Wayland). Without one, melvora-cli plays the same simulations and prints\n"
     "the same results; see melvora-cli --help.\n";
 
-constexpr char kUseTheRunner[] =
-    "melvora-cli plays the same simulations without a window; see melvora-cli --help.\n";
+constexpr char kUseTheRunner[] = "melvora-cli plays the same simulations without a window; see melvora-cli --help.\n";
 
 // Flushes standard output and says so when what was printed did not arrive.
 int FinishOutput() {
@@ -52,7 +51,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!platform::HasDisplay(argc, argv)) {
-        std::cerr << "melvora: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n" << kUseTheRunner;
+        std::cerr << "melvora: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                  << kUseTheRunner;
         return 1;
     }
     CmelvoraApp application;

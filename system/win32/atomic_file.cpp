@@ -27,8 +27,8 @@ bool CreateTemporary(const std::filesystem::path& target, std::filesystem::path&
     const std::wstring stem = target.filename().wstring() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-";
     for (unsigned attempt = 0;; ++attempt) {
         const std::filesystem::path candidate = folder / (stem + std::to_wstring(attempt) + L".tmp");
-        const HANDLE file = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file =
+            CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             temporary = candidate;
             handle = reinterpret_cast<std::intptr_t>(file);

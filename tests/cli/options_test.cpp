@@ -201,11 +201,14 @@ TEST(CliOptions, ALongBadArgumentIsEchoedCut) {
         {{"--samples", std::string(131072, '9')}, "'" + std::string(64, '9') + "…'"},
         {{"--kind", hangul64 + "나"}, "'" + hangul64 + "…'"},
         {{"--kind", hangul64}, "'" + hangul64 + "'"},  // exactly the limit: nothing cut
-        {{"--event", std::string(100, '\x1b')}, "'" + [] {
-             std::string escaped;
-             for (int i = 0; i < 64; ++i) escaped += "\\e";
-             return escaped;
-         }() + "…'"},
+        {{"--event", std::string(100, '\x1b')},
+         "'" +
+             [] {
+                 std::string escaped;
+                 for (int i = 0; i < 64; ++i) escaped += "\\e";
+                 return escaped;
+             }() +
+             "…'"},
         {{std::string(1000, 'x')}, "'" + std::string(64, 'x') + "…'"},
     };
     for (const Case& c : cases) {

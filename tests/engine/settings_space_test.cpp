@@ -1,11 +1,11 @@
 // Every setting the engine admits either ends its samples or is one the run detects: a sample that can never reach
 // its target is stopped with SampleTooLong, never left to play for ever.
 #include "engine/attempt.h"
+#include "engine/fast/expected_length.h"
+#include "engine/fast/folded_tables.h"
 #include "engine/random.h"
 #include "engine/rules.h"
 #include "engine/run.h"
-#include "engine/fast/expected_length.h"
-#include "engine/fast/folded_tables.h"
 #include "run_recorder.h"
 
 #include <gtest/gtest.h>

@@ -370,8 +370,12 @@ TEST_F(SpreadDialogTest, TheLargestCountsTheWindowAdmitsFitTheirControls) {
         std::string text;
     };
     const Case cases[] = {
-        {"IDC_SPREAD_DESTROY0", share}, {"IDC_SPREAD_DESTROY1", share},          {"IDC_SPREAD_DESTROY2", share},
-        {"IDC_SPREAD_DESTROY3", share}, {"IDC_SPREAD_DISTINCT", "10,000 / 10,000"}, {"IDC_BUDGET_SHARE", share},
+        {"IDC_SPREAD_DESTROY0", share},
+        {"IDC_SPREAD_DESTROY1", share},
+        {"IDC_SPREAD_DESTROY2", share},
+        {"IDC_SPREAD_DESTROY3", share},
+        {"IDC_SPREAD_DISTINCT", "10,000 / 10,000"},
+        {"IDC_BUDGET_SHARE", share},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);

@@ -97,15 +97,16 @@ TEST(WindowProgram, AnswersHelpAndVersionAndSaysWhenThereIsNoDisplay) {
         {"DISPLAY=:999", 1,
          "melvora: no display to show the window on (the window system could not be opened).\n"
          "melvora-cli plays the same simulations without a window; see melvora-cli --help.\n"},
-        {"DISPLAY=:999 QT_QPA_PLATFORM=nosuchplugin", 1, "melvora: no display to show the window on (the window system could not"},
+        {"DISPLAY=:999 QT_QPA_PLATFORM=nosuchplugin", 1,
+         "melvora: no display to show the window on (the window system could not"},
     };
     for (const Case& c : cases) {
         // A command that starts with a variable is the environment, the window program comes after it.
         const std::string arguments = c.command;
         const bool environment = !arguments.empty() && arguments[0] != ' ';
-        const std::string command = bare + (environment ? arguments + " " MELVORA_WINDOW_PATH
-                                                        : MELVORA_WINDOW_PATH + arguments) +
-                                    (arguments.find("2>&1") == std::string::npos ? " 2>&1" : "");
+        const std::string command =
+            bare + (environment ? arguments + " " MELVORA_WINDOW_PATH : MELVORA_WINDOW_PATH + arguments) +
+            (arguments.find("2>&1") == std::string::npos ? " 2>&1" : "");
         SCOPED_TRACE(command);
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
         std::string output;

@@ -204,9 +204,12 @@ TEST_F(Win32SpreadTest, TheLargestCountsFitAndAFailedSaveKeepsTheOldFile) {
         int width = 0;
     };
     const std::string share = ShareText(10000, 10000);
-    std::vector<Fit> fits = {{IDC_SPREAD_DESTROY0, share}, {IDC_SPREAD_DESTROY1, share},
-                             {IDC_SPREAD_DESTROY2, share}, {IDC_SPREAD_DESTROY3, share},
-                             {IDC_SPREAD_DISTINCT, "10,000 / 10,000"}, {IDC_BUDGET_SHARE, share}};
+    std::vector<Fit> fits = {{IDC_SPREAD_DESTROY0, share},
+                             {IDC_SPREAD_DESTROY1, share},
+                             {IDC_SPREAD_DESTROY2, share},
+                             {IDC_SPREAD_DESTROY3, share},
+                             {IDC_SPREAD_DISTINCT, "10,000 / 10,000"},
+                             {IDC_BUDGET_SHARE, share}};
     std::vector<BoxRecorder::Shown> boxes;
     ModalCloser closer(Hwnd());
     closer.act = [&](HWND spread) {

@@ -1,6 +1,6 @@
 #include "texts/spread.h"
-#include "texts/result_texts.h"
 #include "tests/decimal_comma_locale.h"
+#include "texts/result_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <string>
 #include <system_error>
 #include <thread>
-#include <string>
 #include <vector>
 
 namespace {
@@ -219,7 +219,7 @@ TEST(FoldedRun, EverySampleAsTheAttemptByAttemptRun) {
 TEST(FoldedRun, OnThreadsEverySampleAsTheAttemptByAttemptRun) {
     // Small chunks, so that runs are stitched from many, with samples split across chunk boundaries; threads from
     // the start, and from the first sample to end after a few thousand blocks.
-    const ThreadTuning tunings[] = {{2048, 0}, {65536, 0}, {2048, 3000}};
+    const ThreadTuning tunings[] = {{2048, 0, {}}, {65536, 0, {}}, {2048, 3000, {}}};
     for (const RunCase& c : RunCases()) {
         SCOPED_TRACE(c.what);
         const Played reference = Play(RunPath::AttemptByAttempt, c.settings, c.seed);
@@ -347,7 +347,7 @@ TEST(SampleTooLong, SampleThatComesBackToItsStartStateIsStopped) {
     if (LongRunsSkipped()) GTEST_SKIP() << "a billion attempts; run in an optimised build";
     // On threads after the single thread's head start, and from the start (as a sample that never ends is expected
     // to be long): they hand a sample that long back to the run's thread, which finds the repeat.
-    const ThreadTuning singleFirst{kChunkBlocks, kBlocksBeforeThreads}, threadsFirst{kChunkBlocks, 0};
+    const ThreadTuning singleFirst{kChunkBlocks, kBlocksBeforeThreads, {}}, threadsFirst{kChunkBlocks, 0, {}};
     for (const auto& [path, tuning] : {std::pair{RunPath::FoldedWithPeriodShortcut, ThreadTuning{}},
                                        std::pair{RunPath::FoldedThreadsWithPeriodShortcut, singleFirst},
                                        std::pair{RunPath::FoldedThreadsWithPeriodShortcut, threadsFirst},
