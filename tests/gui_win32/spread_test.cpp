@@ -188,13 +188,13 @@ TEST_F(Win32SpreadTest, TheLargestCountsFitAndAFailedSaveKeepsTheOldFile) {
         Start(5);
         ASSERT_EQ(notice.shown.size(), 1u);
     }
-    // A read-only file in the way: the new file cannot replace it, the old one stays whole and nothing is left.
+    // A folder where the file would go: the new file cannot replace it, and what was there stays with nothing left
+    // beside it.
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "melvora-spread-keep";
     std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     const std::filesystem::path csv = folder / "samples.csv";
-    std::ofstream(csv, std::ios::binary) << "old\n";
-    SetFileAttributesW(csv.c_str(), FILE_ATTRIBUTE_READONLY);
+    std::filesystem::create_directories(csv);
+    std::ofstream(csv / "old.txt", std::ios::binary) << "old\n";
     platform::SetSaveFileAnswer([&](const platform::SaveFileRequest&) { return csv.string(); });
 
     struct Fit {
@@ -241,8 +241,7 @@ TEST_F(Win32SpreadTest, TheLargestCountsFitAndAFailedSaveKeepsTheOldFile) {
     }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.rfind("파일을 저장하지 못했습니다.\n" + csv.string(), 0), 0u) << boxes[0].text;
-    SetFileAttributesW(csv.c_str(), FILE_ATTRIBUTE_NORMAL);
-    std::ifstream file(csv, std::ios::binary);
+    std::ifstream file(csv / "old.txt", std::ios::binary);
     std::ostringstream kept;
     kept << file.rdbuf();
     file.close();

@@ -49,7 +49,10 @@ protected:
     // What the folder holds, by name: no temporary file may be left behind.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::u8string name = entry.path().filename().u8string();
+            names.emplace_back(name.begin(), name.end());
+        }
         return names;
     }
     // Lines of the kind the spread dialog saves, many more than one buffer holds.
@@ -66,7 +69,7 @@ protected:
 TEST_F(AtomicFileTest, WritesANewFileOrReplacesAnOldOneWhole) {
     for (const bool old : {false, true}) {
         SCOPED_TRACE(old ? "over an old file" : "a new file");
-        const fs::path target = folder / "표본.csv";
+        const fs::path target = folder / fs::path(u8"표본.csv");
         if (old) WriteOld(target, "old contents\n");
         const std::string text = Lines(20000);
         {
@@ -101,7 +104,7 @@ TEST_F(AtomicFileTest, AFolderThatCannotTakeTheFileFailsWithTheSystemsReason) {
         const char* what;
         fs::path target;
     };
-    std::vector<Case> cases = {{"a folder that does not exist", folder / "없는 폴더" / "samples.csv"},
+    std::vector<Case> cases = {{"a folder that does not exist", folder / fs::path(u8"없는 폴더") / "samples.csv"},
                                {"a folder as the target", folder}};
 #ifndef _WIN32
     cases.push_back({"a read-only file system", "/proc/melvora-samples.csv"});
