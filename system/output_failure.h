@@ -7,7 +7,8 @@
 // How writing an output stream failed, as the system said at the first failed write.
 struct OutputFailure {
     bool failed = false;
-    // The reader went away: a pipe closed at its far end (EPIPE; ERROR_BROKEN_PIPE or ERROR_NO_DATA on Windows).
+    // The reader went away: a pipe closed at its far end (EPIPE; ERROR_BROKEN_PIPE, ERROR_NO_DATA or, under wine,
+    // ERROR_PIPE_NOT_CONNECTED on Windows).
     // It only wanted no more, which is no error to report.
     bool readerGone = false;
     std::string reason;  // the system's own words, as "No space left on device"; empty when it gave none
