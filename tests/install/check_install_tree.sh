@@ -129,6 +129,20 @@ check_linux_tree() {
     grep -qx '.SH COPYRIGHT' <<<"$text" && grep -qF 'MIT License' <<<"$text" || fail "$page names no licence"
   done
 
+  # What the runner's --help says of --stats and of its exit status, word for word in its man page.
+  words() { tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
+  help_text=$("$tmp/bin/melvora-cli" --help)
+  stats_help=$(awk '/^  --stats/ { on = 1; sub(/^  --stats +/, ""); print; next } on && /^  -/ { on = 0 } on' \
+    <<<"$help_text" | words)
+  status_help=$(sed -n '/^Exit status:/,$p' <<<"$help_text" | sed 's/^Exit status: //' | words)
+  if [ -f "$tmp/share/man/man1/melvora-cli.1.gz" ]; then
+    man_words=$(gzip -dc "$tmp/share/man/man1/melvora-cli.1.gz" | sed 's/\\-/-/g' | words)
+    [ -n "$stats_help" ] && grep -qF -e "$stats_help" <<<"$man_words" ||
+      fail "melvora-cli.1 does not describe --stats as --help does: $stats_help"
+    [ -n "$status_help" ] && grep -qF -e "$status_help" <<<"$man_words" ||
+      fail "melvora-cli.1 does not give the exit status as --help does: $status_help"
+  fi
+
   # The eight-byte signature, then the IHDR chunk: length, type, width and height (big-endian), bit depth, colour type.
   for size in 16 24 32 48 64 128 256; do
     icon=share/icons/hicolor/${size}x${size}/apps/melvora.png
