@@ -1,6 +1,7 @@
 #include "ui/platform/win32/dialog_window.h"
 
 #include "ui/platform/canvas.h"
+#include "ui/platform/win32/accessible_control.h"
 #include "ui/platform/win32/dialog_template_builder.h"
 #include "ui/platform/win32/win32_icon.h"
 #include "ui/platform/win32/win32_message_box.h"
@@ -163,6 +164,8 @@ void Win32DialogWindow::Attach(HWND hwnd) {
         handle = child;
         child = GetWindow(child, GW_HWNDNEXT);
     }
+    for (std::size_t i = 0; i < handles_.size(); ++i)
+        win32::AnswerAccessibleText(handles_[i], Controls()[i].accessible);
 }
 
 INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
