@@ -44,7 +44,7 @@ constexpr std::array kMainControls = std::to_array<ControlTemplate>({
     {IDC_GUARD_LABEL,       "IDC_GUARD_LABEL",       K::Static,     "8. 파괴 방지 :",           33, 131,  54,  8, kGroup},
     {IDC_PROGRESS,          "IDC_PROGRESS",          K::Static,     "강화 0회, 표본 0번째",      7, 184, 279,  8, kGroup | kCentered},
     {IDC_GAUGE,             "IDC_GAUGE",             K::Static,     "☆☆☆☆☆  ☆☆☆☆☆  ☆☆☆☆☆\n☆☆☆☆☆  ☆☆☆☆☆",
-                                                                                                 7, 197, 279, 17, kGroup | kCentered},
+                                                                                                 7, 197, 279, 17, kGroup | kCentered | kCrispText},
     {IDC_STATIC,            "",                      K::Static,     "11. 결과",                 33, 220,  35,  8, kGroup},
     {IDC_MESO_MEAN_LABEL,   "IDC_MESO_MEAN_LABEL",   K::Static,     "11-1. 소비 메소(평균)  :",  44, 230,  78,  8, kGroup},
     {IDC_MESO_STDDEV_LABEL, "IDC_MESO_STDDEV_LABEL", K::Static,     "11-2. 소비 메소(표준편차)  :", 44, 241, 92,  8, kGroup},
