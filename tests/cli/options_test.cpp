@@ -197,19 +197,25 @@ TEST(CliOptions, ALongBadArgumentIsEchoedCut) {
         for (int i = 0; i < 64; ++i) text += "가";
         return text;
     }();
+    // The echo as the message quotes it, built by appending (an operator+ on a temporary trips a false -Wrestrict).
+    const auto quoted = [](const std::string& inner, bool cut) {
+        std::string text = "'";
+        text += inner;
+        if (cut) text += "…";
+        text += "'";
+        return text;
+    };
+    const std::string escapes = [] {
+        std::string escaped;
+        for (int i = 0; i < 64; ++i) escaped += "\\e";
+        return escaped;
+    }();
     const Case cases[] = {
-        {{"--samples", std::string(131072, '9')}, "'" + std::string(64, '9') + "…'"},
-        {{"--kind", hangul64 + "나"}, "'" + hangul64 + "…'"},
-        {{"--kind", hangul64}, "'" + hangul64 + "'"},  // exactly the limit: nothing cut
-        {{"--event", std::string(100, '\x1b')},
-         "'" +
-             [] {
-                 std::string escaped;
-                 for (int i = 0; i < 64; ++i) escaped += "\\e";
-                 return escaped;
-             }() +
-             "…'"},
-        {{std::string(1000, 'x')}, "'" + std::string(64, 'x') + "…'"},
+        {{"--samples", std::string(131072, '9')}, quoted(std::string(64, '9'), true)},
+        {{"--kind", hangul64 + "나"}, quoted(hangul64, true)},
+        {{"--kind", hangul64}, quoted(hangul64, false)},  // exactly the limit: nothing cut
+        {{"--event", std::string(100, '\x1b')}, quoted(escapes, true)},
+        {{std::string(1000, 'x')}, quoted(std::string(64, 'x'), true)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
