@@ -145,6 +145,9 @@ struct Parser {
                 return Fail("--mvp: " + Quoted(value) + " is not one of 0, 3, 5, 10");
             }
             s.mvpDiscount = std::stoi(value);
+        } else if (name == "budget") {
+            if (!WholeInRange(name, value, 0, std::numeric_limits<std::int64_t>::max(), number)) return false;
+            options.budgets.push_back(number);
         } else if (name == "seed") {
             std::uint32_t seed = 0;
             if (!ParseWhole(value, seed)) {
@@ -165,6 +168,7 @@ constexpr OptionSpec kOptions[] = {
     {"samples", true},     {"level", true},  {"starcatch", true}, {"start", true}, {"target", true},   {"kind", true},
     {"event", true},       {"guard", true},  {"mvp", true},       {"seed", true},  {"pcroom", false},  {"csv", false},
     {"cost-table", false}, {"stats", false}, {"quiet", false},    {"help", false}, {"version", false},
+    {"exact", false},      {"compare", false}, {"budget", true},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -240,6 +244,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     Parser parser;
     bool csv = false;
     bool costTable = false;
+    bool exact = false;
+    bool compare = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -281,6 +287,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         if (name == "csv") csv = true;
         if (name == "cost-table") costTable = true;
         if (name == "stats") o.stats = true;
+        if (name == "exact") exact = true;
+        if (name == "compare") compare = true;
         if (name == "quiet") o.quiet = true;
         if (name == "help") o.help = true;
         if (name == "version") o.version = true;
@@ -293,6 +301,16 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     if (o.stats && o.mode != OutputMode::Results) {
         return {std::nullopt, "--stats goes with the default output, not with --csv or --cost-table"};
     }
+    if (exact && compare) return {std::nullopt, "--exact and --compare cannot be combined"};
+    if ((exact || compare) && costTable) {
+        return {std::nullopt, std::string(exact ? "--exact" : "--compare") + " and --cost-table cannot be combined"};
+    }
+    if (compare && (csv || o.stats)) return {std::nullopt, "--compare goes with no --csv or --stats"};
+    o.method = exact ? Method::Exact : compare ? Method::Compare : Method::Run;
+    if (!o.budgets.empty() && !o.stats && o.method != Method::Exact) {
+        return {std::nullopt, "--budget goes with --stats or --exact"};
+    }
+    if (!o.budgets.empty() && o.mode == OutputMode::Csv) return {std::nullopt, "--budget goes with no --csv"};
     SimSettings& s = o.settings;
     if (s.itemKind == ItemKind::Superior) {
         // A superior item is always level 150, as in the window.
@@ -331,11 +349,19 @@ std::string UsageText() {
            "  --cost-table     print the cost of one attempt at every star instead of running\n"
            "  --stats          after the results, print the median, 90th and 99th percentile and maximum of the\n"
            "                   mesos spent, and the share of samples without a destruction\n"
+           "  --exact          no samples: the exact means of the results, the spread of the mesos spent and the\n"
+           "                   mesos spent at every star, from the rules' own probabilities; with --csv the\n"
+           "                   cumulative share of the mesos spent, one line per 0.1% (--seed and --samples are\n"
+           "                   ignored)\n"
+           "  --compare        no samples: the destruction guard (none, 12, 15) and star catch (the bonus or none)\n"
+           "                   side by side, with the mean, median and 90th percentile of the mesos spent\n"
+           "  --budget N       with --stats or --exact: the share that reaches the target within N mesos; may be\n"
+           "                   given more than once\n"
            "  --quiet          no progress line on standard error\n"
            "  -h, --help       show this help and exit\n"
            "  -V, --version    show the version and exit\n"
            "\n"
            "A value may also follow its option after '=' (--samples=1000); '--' ends the options.\n"
-           "Exit status: 0 on success, 2 for bad input, 1 when the samples do not fit in memory or the output\n"
-           "could not be written.\n";
+           "Exit status: 0 on success, 2 for bad input, 1 when the samples do not fit in memory, a goal never ends\n"
+           "or the output could not be written.\n";
 }

@@ -10,10 +10,16 @@
 
 enum class OutputMode { Results, Csv, CostTable };
 
+// What answers the question: a run of samples, or the exact analysis of the goal (--exact), or the table of the
+// player's choices (--compare).
+enum class Method { Run, Exact, Compare };
+
 struct CliOptions {
     SimSettings settings;  // with the star limit worked out from level and kind
     std::optional<std::uint32_t> seed;
     OutputMode mode = OutputMode::Results;
+    Method method = Method::Run;
+    std::vector<std::int64_t> budgets;  // --budget, in the order given
     bool stats = false;
     bool quiet = false;
     bool help = false;

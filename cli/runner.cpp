@@ -5,11 +5,16 @@
 #include "engine/simulation.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
+#include "engine/analysis/choices.h"
+#include "engine/analysis/cost_distribution.h"
+#include "engine/analysis/goal_analysis.h"
 #include "texts/cost_table.h"
+#include "texts/exact_texts.h"
 #include "texts/result_texts.h"
 #include "texts/spread.h"
 
 #include <chrono>
+#include <span>
 #include <ostream>
 
 namespace {
@@ -51,7 +56,13 @@ public:
             return;
         }
         out_ << ResultLines(totals, n);
-        if (options_.stats) out_ << SpreadLines(ComputeSpread(totals, n, totals.distinctSamples > 0 ? totals.distinctSamples : n));
+        if (!options_.stats) return;
+        out_ << SpreadLines(ComputeSpread(totals, n, totals.distinctSamples > 0 ? totals.distinctSamples : n));
+        const std::span<const std::int64_t> mesos(totals.mesos.data(), static_cast<std::size_t>(n));
+        for (const std::int64_t budget : options_.budgets) {
+            out_ << kBudgetShareLabel << " (" << AmountText(static_cast<std::uint64_t>(budget))
+                 << ")  : " << BudgetShareText(mesos, budget) << "\n";
+        }
     }
 
 private:
@@ -79,7 +90,10 @@ private:
 }  // namespace
 
 std::string ResultLines(const SampleTotals& totals, std::int32_t sampleCount) {
-    const ResultTexts texts = MakeResultTexts(totals, sampleCount);
+    return ResultLines(MakeResultTexts(totals, sampleCount));
+}
+
+std::string ResultLines(const ResultTexts& texts) {
     return LabelOf(res::IDC_MESO_MEAN_LABEL) + " " + texts.mesoMean + "\n" + LabelOf(res::IDC_MESO_STDDEV_LABEL) + " " +
            texts.mesoStdDev + "\n" + LabelOf(res::IDC_CHANCE_LABEL) + " " + texts.chanceMean + "\n" +
            LabelOf(res::IDC_FAIL_LABEL) + " " + texts.failMean + "\n" + LabelOf(res::IDC_DESTROY_LABEL) + " " +
@@ -97,11 +111,43 @@ std::string MemoryRefusal(std::int32_t sampleCount, std::uint64_t bytesPerSample
     return text + ", more than half of the " + FormatGrouped(limit) + " bytes " + which + "; use fewer samples";
 }
 
+namespace {
+
+// The exact analysis instead of a run: no generator and no progress line.
+int RunExact(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    const SimSettings& settings = options.settings;
+    if (options.method == Method::Compare) {
+        const ChoiceTable table = CompareChoices(settings);
+        out << TableText(ChoiceTableCells(table)) << ChoiceSummaryText(table);
+        return 0;
+    }
+    const GoalAnalysis analysis = AnalyzeGoal(settings);
+    if (analysis.neverEnds) {
+        err << "melvora-cli: " << NeverEndingText(analysis, settings.targetStar) << "\n";
+        return 1;
+    }
+    const CostDistribution distribution = ComputeCostDistribution(settings);
+    if (options.mode == OutputMode::Csv) {
+        WriteCurveCsv(out, distribution);
+        return 0;
+    }
+    out << ResultLines(ExactResultTexts(analysis.means)) << ExactSpreadLines(analysis, distribution);
+    for (const std::int64_t budget : options.budgets) {
+        const SpreadRow row = ExactBudgetRow(distribution, static_cast<std::uint64_t>(budget));
+        out << row.label << "  : " << row.value << "\n";
+    }
+    out << "\n" << TableText(StarTable(analysis));
+    return 0;
+}
+
+}  // namespace
+
 int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, ProgressLine* progress) {
     if (options.mode == OutputMode::CostTable) {
         out << CostTableText(options.settings);
         return 0;
     }
+    if (options.method != Method::Run) return RunExact(options, out, err);
     const std::int32_t sampleCount = options.settings.sampleCount;
     // --stats sorts a copy of the mesos spent beside the run's own totals.
     const std::uint64_t extraBytesPerSample = options.stats ? sizeof(std::int64_t) : 0;

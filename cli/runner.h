@@ -2,6 +2,7 @@
 
 #include "cli/options.h"
 #include "system/memory_limits.h"
+#include "texts/result_texts.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -13,8 +14,9 @@ class ProgressLine;
 // Progress goes to `progress` when it is given. Returns the exit status.
 int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, ProgressLine* progress);
 
-// The five result lines as the window labels them, for a run's totals.
+// The five result lines as the window labels them, for a run's totals, or for texts made otherwise (the exact means).
 std::string ResultLines(const SampleTotals& totals, std::int32_t sampleCount);
+std::string ResultLines(const ResultTexts& texts);
 
 // Why a run of this many samples is refused for memory, naming the tightest of the limits (none known: the
 // allocation itself failed).

@@ -28,19 +28,6 @@ std::uint64_t TruncatedAmount(double value) {
     return static_cast<std::uint64_t>(value);
 }
 
-std::string DestructionLabel(std::size_t destructions) {
-    switch (destructions) {
-        case 0:
-            return "파괴 없이 완료한 표본";
-        case 1:
-            return "파괴 1회로 완료한 표본";
-        case 2:
-            return "파괴 2회로 완료한 표본";
-        default:
-            return "파괴 3회 이상으로 완료한 표본";
-    }
-}
-
 // Whether the amount, without its trailing zeros, is one of the leading digits given.
 bool LeadsWith(std::uint64_t value, std::initializer_list<std::uint64_t> leading) {
     if (value == 0) return false;
@@ -98,6 +85,19 @@ std::vector<std::uint64_t> LogEdges(std::uint64_t low, std::uint64_t high) {
 }
 
 }  // namespace
+
+std::string DestructionLabel(std::size_t destructions) {
+    switch (destructions) {
+        case 0:
+            return "파괴 없이 완료한 표본";
+        case 1:
+            return "파괴 1회로 완료한 표본";
+        case 2:
+            return "파괴 2회로 완료한 표본";
+        default:
+            return "파괴 3회 이상으로 완료한 표본";
+    }
+}
 
 std::uint64_t NearestRank(std::span<const std::int64_t> sorted, std::uint32_t percent) {
     const auto n = static_cast<std::uint64_t>(sorted.size());
@@ -163,9 +163,12 @@ std::string ShareText(std::int64_t part, std::int64_t whole) {
 
 std::vector<SpreadRow> SpreadRows(const SpreadFigures& f) {
     std::vector<SpreadRow> rows = {
-        {"소비 메소(평균)", AmountText(f.mean)},         {"소비 메소(중앙값)", AmountText(f.median)},
-        {"소비 메소(상위 25% 경계)", AmountText(f.p75)}, {"소비 메소(상위 10% 경계)", AmountText(f.p90)},
-        {"소비 메소(상위 5% 경계)", AmountText(f.p95)},  {"소비 메소(상위 1% 경계)", AmountText(f.p99)},
+        {kSpreadMeanLabel, AmountText(f.mean)},
+        {kSpreadPercentileLabels[0], AmountText(f.median)},
+        {kSpreadPercentileLabels[1], AmountText(f.p75)},
+        {kSpreadPercentileLabels[2], AmountText(f.p90)},
+        {kSpreadPercentileLabels[3], AmountText(f.p95)},
+        {kSpreadPercentileLabels[4], AmountText(f.p99)},
         {"소비 메소(최대)", AmountText(f.max)},
     };
     for (std::size_t d = 0; d < f.byDestructions.size(); ++d) {

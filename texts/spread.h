@@ -39,6 +39,14 @@ SpreadFigures ComputeSpread(const SampleTotals& totals, std::int32_t sampleCount
 // below it.
 std::uint64_t NearestRank(std::span<const std::int64_t> sorted, std::uint32_t percent);
 
+// The rows' labels, which the exact analysis's rows share.
+inline constexpr const char* kSpreadMeanLabel = "소비 메소(평균)";
+inline constexpr const char* kSpreadPercentileLabels[] = {"소비 메소(중앙값)", "소비 메소(상위 25% 경계)",
+                                                          "소비 메소(상위 10% 경계)", "소비 메소(상위 5% 경계)",
+                                                          "소비 메소(상위 1% 경계)"};
+// "파괴 없이 완료한 표본", "파괴 1회로 완료한 표본", "파괴 2회로 완료한 표본", then "파괴 3회 이상으로 완료한 표본".
+std::string DestructionLabel(std::size_t destructions);
+
 // One row of the figures as the window's table shows it; the runner prints "label  : value".
 struct SpreadRow {
     std::string label;

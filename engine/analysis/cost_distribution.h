@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/settings.h"
+
+#include <cstdint>
+#include <vector>
+
+// The distribution of the mesos one sample spends, with a bracket that is guaranteed rather than estimated.
+//
+// The amounts are put on a grid of width w. Along every path of the chain the true cost lies between the sum of
+// its charges each rounded down to the grid and the sum each rounded up, so the chain with rounded-down charges
+// finishes within any amount at least as often as the true one, and the chain with rounded-up charges at most as
+// often. Both are played forward over the grid's buckets; the true cumulative share lies between their two curves.
+// Where the pass stops, the mass not yet finished widens the bracket above the last amount covered.
+
+// The true amount lies in [low, high].
+struct AmountBracket {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    // Whether the amount is known at all: false past the amounts the pass covered (high is then the largest
+    // amount covered, a lower bound only).
+    bool bounded = true;
+};
+
+// The true share lies in [low, high].
+struct ShareBracket {
+    double low = 0.0;
+    double high = 0.0;
+};
+
+struct CostDistributionOptions {
+    // Wanted bracket width of a percentile, relative to the amount, and of a share.
+    double relativeWidth = 0.001;
+    double shareWidth = 0.0001;
+    // The largest amount of work (bucket-state updates of both chains) before the pass stops and reports what it
+    // reached. A unit is one bucket of one move of one state, about a nanosecond on one core.
+    std::uint64_t workLimit = 300'000'000;
+};
+
+class CostDistribution {
+public:
+    CostDistribution() = default;
+
+    // The share of samples that reach the target spending at most `mesos`.
+    ShareBracket ShareWithin(std::uint64_t mesos) const;
+    // The smallest amount within which at least `share` (0 < share <= 1) of the samples reach the target, as --stats
+    // takes a percentile (nearest rank).
+    AmountBracket Percentile(double share) const;
+
+    // The finest grid a pass used.
+    std::uint64_t GridWidth() const;
+    // The largest amount the curves cover: past it a share's bracket is [1 - UnfinishedShare(), 1].
+    std::uint64_t CoveredUpTo() const;
+    // The share the rounded-up chain had not finished within CoveredUpTo().
+    double UnfinishedShare() const;
+    // Whether every percentile of kReportedPercentiles came within the options' relative width. A share's bracket
+    // is as wide as the mass the two curves disagree on there: next to an amount that many samples spend exactly (no
+    // failure at all, say) it may be wider than the goal, and ShareWithin says so.
+    bool MeetsGoal() const { return meetsGoal_; }
+
+    // One pass of both chains over a grid: the two curves, as the points where their share grew by a step of
+    // 2^-20 or more (between points a curve lies within one step above the last point), and the slack that covers
+    // the rounding of the double arithmetic. Every pass brackets the truth on its own, so the answers take the
+    // narrowest of all passes.
+    struct Knot {
+        std::uint64_t bucket;  // the rounded chain has finished this share within bucket * width
+        double share;
+    };
+    struct Curve {
+        std::uint64_t width = 1;
+        std::uint64_t lastBucket = 0;
+        std::vector<Knot> down;
+        std::vector<Knot> up;
+        double slack = 0.0;
+    };
+    CostDistribution(std::vector<Curve> curves, bool meetsGoal);
+
+private:
+    std::vector<Curve> curves_;
+    bool meetsGoal_ = false;
+};
+
+// The percentiles --stats and --exact print, as shares: median, 75th, 90th, 95th, 99th and 99.9th.
+inline constexpr double kReportedPercentiles[] = {0.5, 0.75, 0.9, 0.95, 0.99, 0.999};
+
+// The settings must pass ValidateSettings and the goal must end (AnalyzeGoal(settings).neverEnds is false). A start
+// equal to the target gives the curve of a certain 0.
+CostDistribution ComputeCostDistribution(const SimSettings& settings, const CostDistributionOptions& options = {});

@@ -1,0 +1,186 @@
+#include "texts/exact_texts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ostream>
+
+namespace {
+
+// The goals the analysis's brackets aim at: a percentile within 0.1% of its amount, a share within 0.0001.
+constexpr double kAmountGoal = 0.001;
+constexpr double kShareGoal = 0.0001;
+
+std::string Fixed(double value, int decimals) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+// Whole mesos, truncated toward zero, as the window shows every mean.
+std::uint64_t Truncated(double mesos) {
+    if (!(mesos > 0.0)) return 0;
+    if (mesos >= 18446744073709551616.0) return UINT64_MAX;
+    return static_cast<std::uint64_t>(mesos);
+}
+
+bool WithinGoal(const AmountBracket& a, double relativeWidth) {
+    return a.bounded && static_cast<double>(a.high - a.low) <= relativeWidth * static_cast<double>(a.low);
+}
+
+std::string AmountBracketTextWithin(const AmountBracket& a, double relativeWidth) {
+    if (!a.bounded) return AmountText(a.low) + " 이상";
+    if (WithinGoal(a, relativeWidth)) return AmountText(a.low + (a.high - a.low) / 2);
+    return AmountText(a.low) + " ~ " + AmountText(a.high);
+}
+
+// Columns on a terminal: Hangul and the other wide characters take two cells.
+std::size_t DisplayWidth(const std::string& text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t code = lead;
+        if (length == 3 && i + 2 < text.size()) {
+            code = ((lead & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                   (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+        }
+        const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x3130 && code <= 0x318F) ||
+                          (code >= 0xAC00 && code <= 0xD7A3);
+        width += wide ? 2 : 1;
+        i += length;
+    }
+    return width;
+}
+
+std::string GuardText(std::int32_t firstGuardedStar) {
+    return firstGuardedStar >= 100 ? "없음" : std::to_string(firstGuardedStar) + "성부터";
+}
+
+std::string StarCatchText(double bonus) {
+    if (bonus == 0.0) return "없음";
+    std::string text = Fixed(bonus, 3);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text + "%p";
+}
+
+std::string ChoiceName(const ChoiceRow& row) {
+    return "파괴 방지 " + GuardText(row.firstGuardedStar) + ", 스타캐치 " + StarCatchText(row.starCatchBonus);
+}
+
+}  // namespace
+
+ResultTexts ExactResultTexts(const GoalMeans& means) {
+    ResultTexts texts;
+    texts.mesoMean = AmountText(Truncated(means.mesos));
+    texts.mesoStdDev = AmountText(Truncated(means.mesosStdDev));
+    texts.chanceMean = MeanCountText(means.chanceTimes);
+    texts.failMean = MeanCountText(means.failures);
+    texts.destroyMean = MeanCountText(means.destructions);
+    return texts;
+}
+
+std::string AmountBracketText(const AmountBracket& bracket) { return AmountBracketTextWithin(bracket, kAmountGoal); }
+
+std::string PercentText(double share) { return Fixed(std::max(0.0, 100.0 * share), 2) + "%"; }
+
+std::string ShareBracketText(const ShareBracket& bracket) {
+    if (bracket.high - bracket.low <= kShareGoal) return PercentText((bracket.low + bracket.high) / 2.0);
+    return PercentText(bracket.low) + " ~ " + PercentText(bracket.high);
+}
+
+std::vector<SpreadRow> ExactSpreadRows(const GoalAnalysis& analysis, const CostDistribution& distribution) {
+    std::vector<SpreadRow> rows = {{kSpreadMeanLabel, AmountText(Truncated(analysis.means.mesos))}};
+    for (std::size_t i = 0; i < std::size(kReportedPercentiles); ++i) {
+        const std::string label = i < std::size(kSpreadPercentileLabels) ? kSpreadPercentileLabels[i] : kP999Label;
+        rows.push_back({label, AmountBracketText(distribution.Percentile(kReportedPercentiles[i]))});
+    }
+    for (std::size_t d = 0; d < 3; ++d) rows.push_back({DestructionLabel(d), PercentText(analysis.destructionCounts[d])});
+    rows.push_back({DestructionLabel(3), PercentText(analysis.threeOrMoreDestructions)});
+    return rows;
+}
+
+std::string ExactSpreadLines(const GoalAnalysis& analysis, const CostDistribution& distribution) {
+    std::string text;
+    for (const SpreadRow& row : ExactSpreadRows(analysis, distribution)) text += row.label + "  : " + row.value + "\n";
+    if (!distribution.MeetsGoal()) {
+        text += "\"~\"로 적은 값은 정확한 값이 그 두 값 사이에 있다는 뜻입니다. 계산량의 한도 때문에 금액의 0.1%보다 "
+                "넓은 범위까지만 좁혔습니다.\n";
+    }
+    return text;
+}
+
+SpreadRow ExactBudgetRow(const CostDistribution& distribution, std::uint64_t budget) {
+    return {std::string(kBudgetShareLabel) + " (" + AmountText(budget) + ")",
+            ShareBracketText(distribution.ShareWithin(budget))};
+}
+
+std::string TableText(const TextTable& table) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : table) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+    }
+    std::string text;
+    for (const auto& row : table) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::string padding(widths[c] - DisplayWidth(row[c]), ' ');
+            if (c > 0) line += "  ";
+            // The first column reads as a name, the others as figures.
+            line += c == 0 ? row[c] + padding : padding + row[c];
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
+}
+
+TextTable StarTable(const GoalAnalysis& analysis) {
+    TextTable table = {{"별", "시도(평균)", "소비 메소(평균)", "파괴 확률"}};
+    for (const StarFigures& star : analysis.perStar) {
+        table.push_back({std::to_string(star.star) + "성", Fixed(star.attempts, 3), AmountText(Truncated(star.mesos)),
+                         PercentText(star.destructionChance)});
+    }
+    return table;
+}
+
+TextTable ChoiceTableCells(const ChoiceTable& choices) {
+    TextTable table = {{"파괴 방지", "스타캐치", "소비 메소(평균)", "소비 메소(중앙값)", "소비 메소(상위 10% 경계)",
+                        "파괴 없이 완료", "파괴(평균)", ""}};
+    for (const ChoiceRow& row : choices.rows) {
+        std::vector<std::string> cells = {GuardText(row.firstGuardedStar), StarCatchText(row.starCatchBonus)};
+        if (row.neverEnds) {
+            cells.insert(cells.end(), {"끝나지 않음", "-", "-", "-", "-"});
+        } else {
+            cells.insert(cells.end(), {AmountText(Truncated(row.meanMesos)), AmountBracketTextWithin(row.median, 0.01),
+                                       AmountBracketTextWithin(row.p90, 0.01), PercentText(row.noDestructionChance),
+                                       Fixed(row.meanDestructions, 6) + " 회"});
+        }
+        cells.push_back(row.current ? kCurrentChoiceMark : "");
+        table.push_back(std::move(cells));
+    }
+    return table;
+}
+
+std::string ChoiceSummaryText(const ChoiceTable& table) {
+    if (table.cheapestByMean < 0) return "어느 선택으로도 강화가 끝나지 않습니다.\n";
+    return "평균이 가장 적은 선택: " + ChoiceName(table.rows[static_cast<std::size_t>(table.cheapestByMean)]) +
+           "\n상위 10% 경계가 가장 낮은 선택: " +
+           ChoiceName(table.rows[static_cast<std::size_t>(table.cheapestByP90)]) + "\n";
+}
+
+std::string NeverEndingText(const GoalAnalysis& analysis, std::int32_t targetStar) {
+    return "이 조건에서는 " + std::to_string(analysis.stuckStar) + "성에서 목표인 " + std::to_string(targetStar) +
+           "성에 도달할 수 없어 강화가 끝나지 않습니다.";
+}
+
+void WriteCurveCsv(std::ostream& out, const CostDistribution& distribution) {
+    out << "share,mesos\n";
+    for (int k = 1; k <= 1000; ++k) {
+        const double share = k / 1000.0;
+        const AmountBracket a = distribution.Percentile(share);
+        if (!a.bounded) break;
+        out << Fixed(share, 3) << ',' << a.high << '\n';
+    }
+}
