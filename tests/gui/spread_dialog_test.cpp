@@ -149,7 +149,7 @@ protected:
         SimState state;
         SampleTotals running;
         ASSERT_TRUE(RunSimulation(settings, state, running, keep));
-        spread = std::make_unique<CSpreadDlg>(totals, settings.sampleCount, settings.sampleCount);
+        spread = std::make_unique<CSpreadDlg>(totals, settings.sampleCount, settings.sampleCount, settings);
         spread->Create();
         window = platform::QtWindowOf(*spread);
         ASSERT_NE(window, nullptr);
@@ -323,7 +323,7 @@ TEST_F(SpreadDialogTest, ChartDrawsABarPerFilledBinAndLabelsTheAmounts) {
         std::count_if(h.bins.begin(), h.bins.end(), [](const HistogramBin& b) { return b.count > 0; });
     EXPECT_EQ(filled, nonEmpty);
     EXPECT_GT(tallestBar, 200) << "the tallest bin fills the plot's height";
-    EXPECT_NE(std::find(texts.begin(), texts.end(), ShortAmountText(h.ticks.front())), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), ShortAmountText(h.axis.ticks.front())), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "100%"), texts.end());
 }
 
