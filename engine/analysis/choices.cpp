@@ -8,8 +8,8 @@ ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth) {
     CostDistributionOptions options;
     options.relativeWidth = relativeWidth;
     options.shareWidth = relativeWidth / 10.0;
-    // Six analyses within the time of one.
-    options.workLimit /= 6;
+    // Six analyses in well under the time of one.
+    options.workLimit /= 12;
     std::size_t index = 0;
     bool currentFound = false;
     for (const std::int32_t guard : kGuards) {

@@ -19,6 +19,8 @@ constexpr double kKnotStep = 1.0 / 1048576.0;
 // Every floating-point operation of the pass rounds by at most this much of a mass no larger than 1, and the
 // transitions never let an error grow, so the errors add up to at most this much per operation.
 constexpr double kErrorPerWork = 4.0 * std::numeric_limits<double>::epsilon();
+// Mass below this in one state over one block is dropped (and counted into the bracket).
+constexpr double kNegligibleMass = 1e-24;
 
 using Knot = CostDistribution::Knot;
 using Curve = CostDistribution::Curve;
@@ -33,6 +35,12 @@ struct PassResult {
     bool finished = false;        // the rounded-up chain finished all but the wanted share
     std::uint64_t work = 0;
 };
+
+// target += p * source over one stretch. The two never overlap (a move goes at least a block ahead, or to another
+// state's ring); saying so lets the compiler vectorise the loop.
+void AddScaled(double* __restrict target, const double* __restrict source, double p, std::uint64_t length) {
+    for (std::uint64_t k = 0; k < length; ++k) target[k] += p * source[k];
+}
 
 void AddKnot(std::vector<Knot>& knots, double& lastShare, std::uint64_t bucket, double share) {
     if (share >= lastShare + kKnotStep) {
@@ -130,10 +138,21 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
         return std::max<std::uint64_t>(block, 1);
     };
     std::uint64_t work = 0;
+    double dropped = 0.0;
     // Moves the mass of buckets [b, b + block) of every live state with a step of one or more.
     const auto playBlock = [&](Chain& c, const std::vector<std::uint64_t>& step, std::uint64_t b, std::uint64_t block) {
         for (std::size_t i = 0; i < n; ++i) {
             if (step[i] == 0 || !live(c, i, b)) continue;
+            // A state whose mass here has dwindled to nothing (a cheap star long left behind, whose failures keep
+            // it where it is) would otherwise stay live and keep the blocks short: its last crumbs are dropped,
+            // and the bracket widened by them.
+            double held = 0.0;
+            for (std::uint64_t k = 0; k < block; ++k) held += c.mass[i * ring + ((b + k) & mask)];
+            if (held < kNegligibleMass) {
+                for (std::uint64_t k = 0; k < block; ++k) c.mass[i * ring + ((b + k) & mask)] = 0.0;
+                dropped += held;
+                continue;
+            }
             for (std::uint64_t done = 0; done < block;) {
                 // One stretch that wraps around neither the source ring nor any destination ring.
                 const std::uint64_t from = (b + done) & mask;
@@ -142,8 +161,7 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
                 double* source = &c.mass[i * ring + from];
                 for (const Move& move : moves[i]) {
                     double* target = ringAt(c, move.next, b + done + step[i]);
-                    const double p = move.probability;
-                    for (std::uint64_t k = 0; k < length; ++k) target[k] += p * source[k];
+                    AddScaled(target, source, move.probability, length);
                     if (move.next != kTargetState) {
                         const auto j = static_cast<std::size_t>(move.next);
                         c.lastWritten[j] = std::max(c.reached[j] ? c.lastWritten[j] : 0, b + done + length - 1 + step[i]);
@@ -216,7 +234,7 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
     // The last point of each curve is where the pass stopped.
     r.curve.down.push_back({r.curve.lastBucket, downShare});
     r.curve.up.push_back({r.curve.lastBucket, upShare});
-    r.curve.slack = 1e-12 + static_cast<double>(r.work) * 4.0 * kErrorPerWork;
+    r.curve.slack = 1e-12 + dropped + static_cast<double>(r.work) * 4.0 * kErrorPerWork;
     return r;
 }
 
@@ -364,7 +382,7 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     // Finer passes only as far as the highest reported percentile needs.
     constexpr double kHighest = kReportedPercentiles[std::size(kReportedPercentiles) - 1];
     const double stop = std::min(1.0 - options.shareWidth / 2.0, kHighest + (1.0 - kHighest) / 8.0);
-    for (int round = 0; round < 2 && shortfall > 1.0 && left > 0; ++round) {
+    for (int round = 0; round < 3 && shortfall > 1.0 && left > 0; ++round) {
         // Aim a little finer than the estimate, or at the exact grid when that is coarser; never finer than the
         // work left allows.
         const double lastWidth = static_cast<double>(last.curve.width);

@@ -33,8 +33,8 @@ struct CostDistributionOptions {
     double relativeWidth = 0.001;
     double shareWidth = 0.0001;
     // The largest amount of work (bucket-state updates of both chains) before the pass stops and reports what it
-    // reached. A unit is one bucket of one move of one state, about a nanosecond on one core.
-    std::uint64_t workLimit = 300'000'000;
+    // reached. A unit is one bucket of one move of one state: one to a few nanoseconds on one core.
+    std::uint64_t workLimit = 400'000'000;
 };
 
 class CostDistribution {

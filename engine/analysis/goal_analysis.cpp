@@ -45,7 +45,8 @@ GoalAnalysis AnalyzeGoal(const SimSettings& settings) {
     for (std::size_t i = 0; i < n; ++i) {
         if (finishes[i]) continue;
         const std::int32_t star = chain.states[i].star;
-        if (!a.neverEnds || star < a.stuckStar) a.stuckStar = star;
+        // The highest such star is where the way up ends: its attempts never succeed.
+        if (!a.neverEnds || star > a.stuckStar) a.stuckStar = star;
         a.neverEnds = true;
     }
     if (a.neverEnds) return a;

@@ -32,13 +32,13 @@ struct GoalAnalysis {
     // Some state a sample can reach can never reach the target (a star with no chance of success, say): the goal
     // never ends and none of the figures below is set.
     bool neverEnds = false;
-    std::int32_t stuckStar = -1;  // with neverEnds: the lowest star a sample can reach but never leave for the target
+    std::int32_t stuckStar = -1;  // with neverEnds: the star a sample can reach but never pass on its way to the target
 
     GoalMeans means;
     // Every star an attempt can be made at, ascending. Their mesos add up to means.mesos.
     std::vector<StarFigures> perStar;
     // The chance of finishing with exactly 0, 1, 2, ... destructions, listed until the rest is below 1e-12 (at
-    // least three entries), and the chance of three or more.
+    // least three entries, at most 1000), and the chance of three or more.
     std::vector<double> destructionCounts;
     double threeOrMoreDestructions = 0.0;
     // The largest relative residual |Ax - b| / (|A| |x| + |b|) of the linear systems solved; below 1e-12 for every

@@ -1,0 +1,123 @@
+// The exact analysis on one core: the means, per-star table and destruction counts (every goal under a millisecond),
+// the cumulative curve with its brackets, and the table of six choices; beside them the sampled answer to the same
+// question, a run of 0 -> 25 with 10,000 samples, and how many times longer it takes than the exact one. The curve's
+// counters say how far its brackets came: the widest percentile bracket relative to its amount (the goal is 0.1%),
+// and the share the curve covers.
+#include "engine/analysis/choices.h"
+#include "engine/analysis/cost_distribution.h"
+#include "engine/analysis/goal_analysis.h"
+#include "engine/simulation.h"
+#include "tests/engine/level150_settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+SimSettings Goal(int start, int target, double bonus, ItemKind kind = ItemKind::Normal) {
+    SimSettings s = Level150(1, start, target, bonus);
+    s.itemKind = kind;
+    s.starLimit = StarLimit(150, kind);
+    return s;
+}
+
+struct NamedGoal {
+    const char* name;
+    SimSettings settings;
+};
+
+const NamedGoal kGoals[] = {
+    {"0to10", Goal(0, 10, 4.5)},
+    {"12to17", Goal(12, 17, 4.5)},
+    {"0to17", Goal(0, 17, 4.5)},
+    {"12to22", Goal(12, 22, 4.5)},
+    {"0to22", Goal(0, 22, 4.5)},
+    {"0to22_nocatch", Goal(0, 22, 0.0)},
+    {"0to25", Goal(0, 25, 4.5)},
+    {"0to25_nocatch", Goal(0, 25, 0.0)},
+    {"superior0to15_nocatch", Goal(0, 15, 0.0, ItemKind::Superior)},
+};
+
+void ExactMeans(benchmark::State& state, SimSettings settings) {
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyzeGoal(settings));
+}
+
+void ExactCurve(benchmark::State& state, SimSettings settings) {
+    CostDistribution d;
+    for (auto _ : state) d = ComputeCostDistribution(settings);
+    double widest = 0.0;
+    for (const double p : kReportedPercentiles) {
+        const AmountBracket a = d.Percentile(p);
+        widest = std::max(widest, a.bounded ? static_cast<double>(a.high - a.low) / static_cast<double>(a.low) : 1.0);
+    }
+    state.counters["widest_bracket_%"] = 100.0 * widest;
+    state.counters["covered_share"] = 1.0 - d.UnfinishedShare();
+    state.counters["meets_goal"] = d.MeetsGoal() ? 1 : 0;
+}
+
+void Choices(benchmark::State& state, SimSettings settings) {
+    for (auto _ : state) benchmark::DoNotOptimize(CompareChoices(settings));
+}
+
+class Quiet : public SampleObserver {
+public:
+    AttemptNotifications Notifications() const override { return AttemptNotifications::Snapshots; }
+    void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    void OnRunCompleted(const SampleTotals& totals) override { distinct = totals.distinctSamples; }
+    std::int32_t distinct = 0;
+};
+
+// What --stats answers the same question with: 10,000 samples of 0 -> 25 from the seed of the issue, played as the
+// runner plays them (on every core, with the shortcut over repeated samples).
+void Sampled0To25(benchmark::State& state) {
+    SimSettings s = Goal(0, 25, 4.5);
+    s.sampleCount = 10000;
+    Quiet observer;
+    for (auto _ : state) {
+        SeedRandom(20240601);
+        SimState simState;
+        SampleTotals totals;
+        RunSimulation(s, simState, totals, observer);
+    }
+    state.counters["distinct_samples"] = observer.distinct;
+}
+
+void Exact0To25(benchmark::State& state) {
+    const SimSettings s = Goal(0, 25, 4.5);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(AnalyzeGoal(s));
+        benchmark::DoNotOptimize(ComputeCostDistribution(s));
+    }
+}
+
+int Register() {
+    for (const NamedGoal& g : kGoals) {
+        benchmark::RegisterBenchmark((std::string("means/") + g.name).c_str(), ExactMeans, g.settings)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const NamedGoal& g : kGoals) {
+        benchmark::RegisterBenchmark((std::string("curve/") + g.name).c_str(), ExactCurve, g.settings)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    for (const char* name : {"12to17", "0to17", "0to22"}) {
+        const auto g = std::find_if(std::begin(kGoals), std::end(kGoals),
+                                    [&](const NamedGoal& goal) { return std::string(goal.name) == name; });
+        benchmark::RegisterBenchmark((std::string("choices/") + name).c_str(), Choices, g->settings)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
+    }
+    benchmark::RegisterBenchmark("exact_0to25", Exact0To25)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("sampled_0to25x10000", Sampled0To25)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    return 0;
+}
+const int kRegistered = Register();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,131 @@
+#include "engine/analysis/cost_distribution.h"
+#include "engine/analysis/goal_analysis.h"
+#include "exact_paths.h"
+#include "goal_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct EnumeratedCase {
+    GoalCase goal;
+    int depth;
+};
+
+// Small goals covering every rule an attempt has: guard, events, discounts, star catch 0 and 10, both kinds, the fall
+// back to star 12 (and to 0), the 100% event, and chance times after two drops.
+const EnumeratedCase kCases[] = {
+    {{"normal 12 to 13: destruction back to 12, drops to 11 and a chance time at 10",
+      Goal(ItemKind::Normal, 150, 12, 13, 4.5)},
+     260},
+    {{"guard from 12 with the sale, MVP 10 and PC room, no star catch",
+      With(Goal(ItemKind::Normal, 150, 12, 13, 0.0),
+           [](SimSettings& s) {
+               s.firstGuardedStar = 12;
+               s.eventDiscount = 30;
+               s.mvpDiscount = 10;
+               s.pcRoomDiscount = 5;
+           })},
+     330},
+    {{"two drops from 13 to 11 and the chance time there, guard from 12, star catch 10",
+      With(Goal(ItemKind::Normal, 160, 13, 14, 10.0), [](SimSettings& s) { s.firstGuardedStar = 12; })},
+     300},
+    {{"normal 12 to 14 with star catch 10: destructions at 12 and 13", Goal(ItemKind::Normal, 150, 12, 14, 10.0)},
+     340},
+    {{"100% event at 0 and 5 with star catch 10", With(Goal(ItemKind::Normal, 120, 0, 7, 10.0),
+                                                        [](SimSettings& s) {
+                                                            s.event100 = true;
+                                                            s.mvpDiscount = 3;
+                                                        })},
+     60},
+    {{"superior 5 to 7: destruction back to 0, chance times, guaranteed charge with the sale",
+      With(Goal(ItemKind::Superior, 150, 5, 7, 10.0), [](SimSettings& s) { s.eventDiscount = 30; })},
+     320},
+    {{"100% event at 15 and the guard at 16", With(Goal(ItemKind::Normal, 200, 15, 17, 2.5),
+                                                   [](SimSettings& s) {
+                                                       s.event100 = true;
+                                                       s.firstGuardedStar = 15;
+                                                       s.mvpDiscount = 5;
+                                                   })},
+     150},
+    {{"start equals target", Goal(ItemKind::Normal, 150, 13, 13, 4.5)}, 1},
+};
+
+// The curve is checked on the paths of this many attempts, kept apart by their mesos.
+constexpr int kCurveDepth = 14;
+
+// The part of a mean that the paths past the depth can add: their chance, times a generous bound on what such a
+// path still costs (more than all it has spent so far, and a thousand times the mean besides).
+double Tail(const FinishedPaths& paths, double largest, double mean) {
+    return paths.unfinished * (largest + 1000.0 * std::max(1.0, mean)) + 1e-9 * std::max(1.0, mean);
+}
+
+TEST(ExactAnalysis, AgreesWithEveryPathPlayedExactly) {
+    for (const EnumeratedCase& c : kCases) {
+        SCOPED_TRACE(c.goal.name);
+        const FinishedPaths paths = EnumeratePaths(c.goal.settings, c.depth);
+        ASSERT_NEAR(paths.probability + paths.unfinished, 1.0, 1e-12);
+        EXPECT_LT(paths.unfinished, 1e-6) << "deepen the enumeration";
+        const GoalAnalysis a = AnalyzeGoal(c.goal.settings);
+        ASSERT_FALSE(a.neverEnds);
+        EXPECT_LT(a.residual, 1e-12);
+
+        const double largest = static_cast<double>(paths.largestMesos);
+        // Every path past the depth only adds, so the analysis lies at or above the finished paths' part.
+        const auto expectMean = [&](const char* what, double exact, double finished, double largestSoFar) {
+            SCOPED_TRACE(what);
+            EXPECT_GE(exact, finished * (1.0 - 1e-12) - 1e-9);
+            EXPECT_LE(exact, finished + Tail(paths, largestSoFar, exact));
+        };
+        expectMean("mesos", a.means.mesos, paths.mesos, largest);
+        const double secondMoment = a.means.mesosStdDev * a.means.mesosStdDev + a.means.mesos * a.means.mesos;
+        expectMean("mesos squared", secondMoment, paths.mesosSquared, largest * largest);
+        expectMean("attempts", a.means.attempts, paths.attempts, c.depth);
+        expectMean("failures", a.means.failures, paths.failures, c.depth);
+        expectMean("destructions", a.means.destructions, paths.destructions, c.depth);
+        expectMean("chance times", a.means.chanceTimes, paths.chanceTimes, c.depth);
+
+        for (std::int32_t k = 0; k <= 3; ++k) {
+            const double finished = paths.byDestructions.count(k) ? paths.byDestructions.at(k) : 0.0;
+            const double exact =
+                k < 3 ? a.destructionCounts[static_cast<std::size_t>(k)] : a.threeOrMoreDestructions;
+            EXPECT_GE(exact, finished - 1e-12) << k << " destructions";
+            EXPECT_LE(exact, finished + paths.unfinished + 1e-12) << k << " destructions";
+        }
+
+        // The curve: at every amount a finished path ends at, the exact share lies between the finished paths'
+        // share and that plus the unfinished chance; the analysis's bracket must meet that range.
+        const CostDistribution d = ComputeCostDistribution(c.goal.settings);
+        const FinishedPaths curve = EnumeratePaths(c.goal.settings, kCurveDepth, true);
+        double cumulative = 0.0;
+        for (const auto& [mesos, p] : curve.byMesos) {
+            cumulative += p;
+            const ShareBracket share = d.ShareWithin(static_cast<std::uint64_t>(mesos));
+            ASSERT_LE(share.low, cumulative + curve.unfinished + 1e-9) << mesos;
+            ASSERT_GE(share.high, cumulative - 1e-9) << mesos;
+        }
+        for (const double p : kReportedPercentiles) {
+            // The percentile lies between the first amount where the finished share plus the unfinished chance
+            // reaches p and the first where the finished share alone does.
+            std::int64_t atLeast = -1, atMost = -1;
+            double sum = 0.0;
+            for (const auto& [mesos, q] : curve.byMesos) {
+                sum += q;
+                if (atLeast < 0 && sum + curve.unfinished >= p - 1e-12) atLeast = mesos;
+                if (atMost < 0 && sum >= p + 1e-12) atMost = mesos;
+            }
+            const AmountBracket a90 = d.Percentile(p);
+            SCOPED_TRACE(p);
+            if (atLeast < 0) continue;  // past the paths enumerated
+            EXPECT_GE(a90.high, static_cast<std::uint64_t>(atLeast));
+            if (atMost >= 0) {
+                EXPECT_LE(a90.low, static_cast<std::uint64_t>(atMost));
+            }
+        }
+    }
+}
+
+}  // namespace
