@@ -149,10 +149,10 @@ constexpr std::array kAnalysisControls = std::to_array<ControlTemplate>({
     {IDC_ANALYSIS_BUDGET_APPLY, "IDC_ANALYSIS_BUDGET_APPLY", K::PushButton, "계산", 147, 323, 40, 14, kTabStop},
     {IDC_ANALYSIS_BUDGET_SHARE_LABEL, "IDC_ANALYSIS_BUDGET_SHARE_LABEL", K::Static, "", 7, 342, 200, 8, kGroup},
     {IDC_ANALYSIS_BUDGET_SHARE, "IDC_ANALYSIS_BUDGET_SHARE", K::Static, "", 209, 342, 91, 8, kGroup},
-    {IDC_ANALYSIS_STARS, "IDC_ANALYSIS_STARS", K::Static, "", 307, 7, 206, 345, kGroup | kOwnerDraw},
-    {IDC_ANALYSIS_CHOICES, "IDC_ANALYSIS_CHOICES", K::Static, "", 7, 358, 506, 80, kGroup | kOwnerDraw},
+    {IDC_ANALYSIS_STARS, "IDC_ANALYSIS_STARS", K::Static, "", 307, 7, 306, 345, kGroup | kOwnerDraw},
+    {IDC_ANALYSIS_CHOICES, "IDC_ANALYSIS_CHOICES", K::Static, "", 7, 358, 606, 80, kGroup | kOwnerDraw},
     {IDC_ANALYSIS_CHOICE_SUMMARY, "IDC_ANALYSIS_CHOICE_SUMMARY", K::Static, "", 7, 442, 440, 17, kGroup},
-    {IDCANCEL, "IDCANCEL", K::PushButton, "닫기", 463, 444, 50, 14, kTabStop},
+    {IDCANCEL, "IDCANCEL", K::PushButton, "닫기", 563, 444, 50, 14, kTabStop},
 });
 // clang-format on
 
@@ -160,7 +160,7 @@ constexpr std::array kDialogs = std::to_array<DialogTemplate>({
     {IDD_MAIN, "IDD_MAIN", "멜보라 시뮬", "맑은 고딕", 9, 293, 306, true, true, kMainControls},
     {IDD_ABOUTBOX, "IDD_ABOUTBOX", "멜보라 시뮬 정보", "맑은 고딕", 9, 170, 62, false, false, kAboutControls},
     {IDD_SPREAD, "IDD_SPREAD", "소비 메소 분포", "맑은 고딕", 9, 440, 342, false, false, kSpreadControls},
-    {IDD_ANALYSIS, "IDD_ANALYSIS", "소비 메소 정확 계산", "맑은 고딕", 9, 520, 465, false, false, kAnalysisControls},
+    {IDD_ANALYSIS, "IDD_ANALYSIS", "소비 메소 정확 계산", "맑은 고딕", 9, 620, 465, false, false, kAnalysisControls},
 });
 
 }  // namespace

@@ -145,14 +145,14 @@ void CSpreadDlg::DrawChart(Canvas& canvas) {
         canvas.FrameRect(x0, baseline - barHeight, std::max(1, x1 - x0 + 1), barHeight + 1, kBarEdge);
     }
 
-    // The exact share goes under the run's, which it should follow within the sampling error.
+    // The exact share goes under the run's, broader, so the run's shows where it strays by its sampling error.
     if (exact_) {
         chart.DrawShareCurve(
             [this](std::uint64_t amount) {
                 const ShareBracket share = exact_->ShareWithin(amount);
                 return (share.low + share.high) / 2.0;
             },
-            kExactShareColor, 2);
+            kExactShareColor, 4);
     }
 
     // The run's cumulative share rises from nothing at the first edge to the share reached at each bin's high edge.

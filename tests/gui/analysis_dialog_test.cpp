@@ -103,7 +103,7 @@ TEST_F(ExactButtonTest, ShowsTheRunnersExactLinesAndTables) {
         for (const auto& [draw, cells] :
              {std::pair{&CAnalysisDlg::DrawStars, &direct.StarCells()},
               std::pair{&CAnalysisDlg::DrawChoices, &direct.ChoiceCells()}}) {
-            RecordingCanvas canvas(900, 600);
+            RecordingCanvas canvas(3000, 600);  // wide enough for every cell on one line
             (direct.*draw)(canvas);
             for (const auto& row : *cells) {
                 for (const std::string& cell : row) {
