@@ -40,8 +40,7 @@ void AmountChart::DrawLegendAndGrid(std::string_view legend) {
     }
 }
 
-void AmountChart::DrawShareCurve(const std::function<double(std::uint64_t)>& shareWithin, Color color,
-                                 int thickness) {
+void AmountChart::DrawShareCurve(const std::function<double(std::uint64_t)>& shareWithin, Color color, int thickness) {
     int previousY = YOfShare(shareWithin(AxisAmount(axis_, 0.0)));
     for (int dx = 1; dx <= plotWidth_; ++dx) {
         const double share = std::clamp(shareWithin(AxisAmount(axis_, static_cast<double>(dx) / plotWidth_)), 0.0, 1.0);

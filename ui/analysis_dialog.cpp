@@ -79,8 +79,8 @@ bool CAnalysisDlg::OnInitDialog() {
     // The lines of --exact: the five results as the main window labels them, then the spread, computed exactly.
     const ResultTexts results = ExactResultTexts(analysis_.means);
     std::vector<SpreadRow> rows = {
-        {MainLabel(IDC_MESO_MEAN_LABEL), results.mesoMean},   {MainLabel(IDC_MESO_STDDEV_LABEL), results.mesoStdDev},
-        {MainLabel(IDC_CHANCE_LABEL), results.chanceMean},    {MainLabel(IDC_FAIL_LABEL), results.failMean},
+        {MainLabel(IDC_MESO_MEAN_LABEL), results.mesoMean},  {MainLabel(IDC_MESO_STDDEV_LABEL), results.mesoStdDev},
+        {MainLabel(IDC_CHANCE_LABEL), results.chanceMean},   {MainLabel(IDC_FAIL_LABEL), results.failMean},
         {MainLabel(IDC_DESTROY_LABEL), results.destroyMean},
     };
     for (SpreadRow& row : ExactSpreadRows(analysis_, distribution_)) {

@@ -1,11 +1,11 @@
 #include "ui/main_dialog.h"
 
-#include "system/memory_query.h"
+#include "engine/analysis/goal_analysis.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "system/memory_query.h"
 #include "texts/cost_table.h"
 #include "texts/result_texts.h"
-#include "engine/analysis/goal_analysis.h"
 #include "ui/about_dialog.h"
 #include "ui/analysis_dialog.h"
 #include "ui/spread_dialog.h"

@@ -139,8 +139,8 @@ void CSpreadDlg::DrawChart(Canvas& canvas) {
         const int x0 = chart.X(bin.low);
         const int x1 = chart.X(bin.high);
         const int barHeight =
-            std::max(1, static_cast<int>(std::lround(static_cast<double>(bin.count) /
-                                                     static_cast<double>(h.tallest) * chart.PlotHeight())));
+            std::max(1, static_cast<int>(std::lround(static_cast<double>(bin.count) / static_cast<double>(h.tallest) *
+                                                     chart.PlotHeight())));
         canvas.FillRect(x0, baseline - barHeight, std::max(1, x1 - x0), barHeight, kBar);
         canvas.FrameRect(x0, baseline - barHeight, std::max(1, x1 - x0 + 1), barHeight + 1, kBarEdge);
     }

@@ -100,9 +100,8 @@ TEST_F(ExactButtonTest, ShowsTheRunnersExactLinesAndTables) {
         ASSERT_GE(direct.CurrentChoice(), 0);
         EXPECT_EQ(direct.ChoiceCells()[static_cast<std::size_t>(direct.CurrentChoice()) + 1].back(),
                   kCurrentChoiceMark);
-        for (const auto& [draw, cells] :
-             {std::pair{&CAnalysisDlg::DrawStars, &direct.StarCells()},
-              std::pair{&CAnalysisDlg::DrawChoices, &direct.ChoiceCells()}}) {
+        for (const auto& [draw, cells] : {std::pair{&CAnalysisDlg::DrawStars, &direct.StarCells()},
+                                          std::pair{&CAnalysisDlg::DrawChoices, &direct.ChoiceCells()}}) {
             RecordingCanvas canvas(3000, 600);  // wide enough for every cell on one line
             (direct.*draw)(canvas);
             for (const auto& row : *cells) {

@@ -55,6 +55,7 @@ inline constexpr ButtonCase kButtonCases[] = {
 // has no chance of success), so the tests hand this to the dialog's opener.
 inline constexpr int kStuckStar = 15;
 inline constexpr int kStuckTarget = 16;
-inline constexpr const char* kNeverEndingMessage = "이 조건에서는 15성에서 목표인 16성에 도달할 수 없어 강화가 끝나지 않습니다.";
+inline constexpr const char* kNeverEndingMessage =
+    "이 조건에서는 15성에서 목표인 16성에 도달할 수 없어 강화가 끝나지 않습니다.";
 
 }  // namespace analysis_cases

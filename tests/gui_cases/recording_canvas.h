@@ -19,7 +19,9 @@ struct RecordingCanvas : platform::Canvas {
 
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-    void FillRect(int x, int y, int w, int h, platform::Color c) override { shapes.push_back({'F', x, y, w, h, c, {}}); }
+    void FillRect(int x, int y, int w, int h, platform::Color c) override {
+        shapes.push_back({'F', x, y, w, h, c, {}});
+    }
     void FrameRect(int x, int y, int w, int h, platform::Color c) override {
         shapes.push_back({'R', x, y, w, h, c, {}});
     }
@@ -33,7 +35,8 @@ struct RecordingCanvas : platform::Canvas {
     int TextHeight() const override { return 12; }
 
     bool Drew(std::string_view text) const {
-        return std::any_of(shapes.begin(), shapes.end(), [&](const Shape& s) { return s.kind == 'T' && s.text == text; });
+        return std::any_of(shapes.begin(), shapes.end(),
+                           [&](const Shape& s) { return s.kind == 'T' && s.text == text; });
     }
     // The lines of one colour, in the order drawn; a line's second end is at x + width, y + height.
     std::vector<Shape> LinesOf(platform::Color c) const {

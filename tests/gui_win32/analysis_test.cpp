@@ -1,9 +1,9 @@
-#include "ui/analysis_dialog.h"
 #include "cli/runner.h"
 #include "engine/analysis/goal_analysis.h"
 #include "tests/gui_cases/analysis_cases.h"
 #include "tests/gui_cases/spread_cases.h"
 #include "texts/exact_texts.h"
+#include "ui/analysis_dialog.h"
 #include "ui/platform/number_text.h"
 #include "win32_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "texts/amount_axis.h"
 #include "texts/exact_window_texts.h"
+#include "texts/amount_axis.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,8 @@ TEST(ExactMeanCheck, SaysWhereTheExactMeanFallsAgainstTheIntervalAsBothAreShown)
     GoalAnalysis never;
     never.neverEnds = true;
     never.stuckStar = 15;
-    EXPECT_EQ(ExactMeanCheckText(run, never, 16), "이 조건에서는 15성에서 목표인 16성에 도달할 수 없어 강화가 끝나지 않습니다.");
+    EXPECT_EQ(ExactMeanCheckText(run, never, 16),
+              "이 조건에서는 15성에서 목표인 16성에 도달할 수 없어 강화가 끝나지 않습니다.");
 }
 
 TEST(AmountAxis, PositionAndAmountAreInversesAcrossBothKinds) {
@@ -46,8 +47,8 @@ TEST(AmountAxis, PositionAndAmountAreInversesAcrossBothKinds) {
         std::uint64_t smallest, largest;
         bool logarithmic;
     };
-    for (const Case& c : {Case{1'000'000, 15'000'000, false}, Case{1'000'000, 900'000'000, true},
-                          Case{7, 7, false}, Case{1, 9'000'000'000'000'000'000u, true}}) {
+    for (const Case& c : {Case{1'000'000, 15'000'000, false}, Case{1'000'000, 900'000'000, true}, Case{7, 7, false},
+                          Case{1, 9'000'000'000'000'000'000u, true}}) {
         SCOPED_TRACE(c.largest);
         const AmountAxis axis = MakeAmountAxis(c.smallest, c.largest);
         EXPECT_EQ(axis.logarithmic, c.logarithmic);
