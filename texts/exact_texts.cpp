@@ -80,9 +80,13 @@ ResultTexts ExactResultTexts(const GoalMeans& means) {
     return texts;
 }
 
-std::string AmountBracketText(const AmountBracket& bracket) { return AmountBracketTextWithin(bracket, kAmountGoal); }
+std::string AmountBracketText(const AmountBracket& bracket) {
+    return AmountBracketTextWithin(bracket, kAmountGoal);
+}
 
-std::string PercentText(double share) { return Fixed(std::max(0.0, 100.0 * share), 2) + "%"; }
+std::string PercentText(double share) {
+    return Fixed(std::max(0.0, 100.0 * share), 2) + "%";
+}
 
 std::string ShareBracketText(const ShareBracket& bracket) {
     if (bracket.high - bracket.low <= kShareGoal) return PercentText((bracket.low + bracket.high) / 2.0);
@@ -95,7 +99,8 @@ std::vector<SpreadRow> ExactSpreadRows(const GoalAnalysis& analysis, const CostD
         const std::string label = i < std::size(kSpreadPercentileLabels) ? kSpreadPercentileLabels[i] : kP999Label;
         rows.push_back({label, AmountBracketText(distribution.Percentile(kReportedPercentiles[i]))});
     }
-    for (std::size_t d = 0; d < 3; ++d) rows.push_back({DestructionLabel(d), PercentText(analysis.destructionCounts[d])});
+    for (std::size_t d = 0; d < 3; ++d)
+        rows.push_back({DestructionLabel(d), PercentText(analysis.destructionCounts[d])});
     rows.push_back({DestructionLabel(3), PercentText(analysis.threeOrMoreDestructions)});
     return rows;
 }
@@ -104,8 +109,9 @@ std::string ExactSpreadLines(const GoalAnalysis& analysis, const CostDistributio
     std::string text;
     for (const SpreadRow& row : ExactSpreadRows(analysis, distribution)) text += row.label + "  : " + row.value + "\n";
     if (!distribution.MeetsGoal()) {
-        text += "\"~\"로 적은 값은 정확한 값이 그 두 값 사이에 있다는 뜻입니다. 계산량의 한도 때문에 금액의 0.1%보다 "
-                "넓은 범위까지만 좁혔습니다.\n";
+        text +=
+            "정확한 값은 \"~\"로 적은 두 값 사이에, \"이상\"으로 적은 값보다 위에 있습니다. 계산량의 한도 안에서는 "
+            "금액의 0.1%까지 좁히지 못했습니다.\n";
     }
     return text;
 }

@@ -40,7 +40,8 @@ ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth) {
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(table.rows.size()); ++i) {
         const ChoiceRow& row = table.rows[static_cast<std::size_t>(i)];
         if (row.neverEnds) continue;
-        if (table.cheapestByMean < 0 || row.meanMesos < table.rows[static_cast<std::size_t>(table.cheapestByMean)].meanMesos) {
+        if (table.cheapestByMean < 0 ||
+            row.meanMesos < table.rows[static_cast<std::size_t>(table.cheapestByMean)].meanMesos) {
             table.cheapestByMean = i;
         }
         if (table.cheapestByP90 < 0 ||

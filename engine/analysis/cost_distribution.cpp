@@ -32,7 +32,7 @@ struct Move {
 
 struct PassResult {
     Curve curve;
-    bool finished = false;        // the rounded-up chain finished all but the wanted share
+    bool finished = false;  // the rounded-up chain finished all but the wanted share
     std::uint64_t work = 0;
 };
 
@@ -116,7 +116,8 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
         double knot = 0.0;
     };
     const auto makeChain = [&] {
-        Chain c{std::vector<double>(ring * (n + 1), 0.0), std::vector<std::uint64_t>(n, 0), std::vector<bool>(n, false)};
+        Chain c{std::vector<double>(ring * (n + 1), 0.0), std::vector<std::uint64_t>(n, 0),
+                std::vector<bool>(n, false)};
         c.mass[0] = 1.0;
         c.reached[0] = true;
         return c;
@@ -164,7 +165,8 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
                     AddScaled(target, source, move.probability, length);
                     if (move.next != kTargetState) {
                         const auto j = static_cast<std::size_t>(move.next);
-                        c.lastWritten[j] = std::max(c.reached[j] ? c.lastWritten[j] : 0, b + done + length - 1 + step[i]);
+                        c.lastWritten[j] =
+                            std::max(c.reached[j] ? c.lastWritten[j] : 0, b + done + length - 1 + step[i]);
                         c.reached[j] = true;
                     }
                 }
@@ -369,6 +371,8 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     std::uint64_t largest = 1;
     for (const ChainState& s : chain.states) largest = std::max(largest, static_cast<std::uint64_t>(s.charge));
     width = std::min(width, largest);
+    // The exact grid, when it is no finer than the first pass's, is both cheaper and exact.
+    if (common >= width) width = common;
     PassResult last = PlayPass(chain, width, 1.0 - options.shareWidth / 2.0, left / 4);
     while (!last.finished && left > last.work && width < largest) {
         left -= last.work;

@@ -92,7 +92,8 @@ GoalAnalysis AnalyzeGoal(const SimSettings& settings) {
         const std::vector<double> fromRestart =
             chain.restartState == 0 ? visits : system.VisitsFrom(static_cast<std::size_t>(chain.restartState));
         std::map<std::int32_t, double> again;
-        for (std::size_t i = 0; i < n; ++i) again[chain.states[i].star] += fromRestart[i] * chain.states[i].destruction.probability;
+        for (std::size_t i = 0; i < n; ++i)
+            again[chain.states[i].star] += fromRestart[i] * chain.states[i].destruction.probability;
         for (auto& [star, figures] : stars) {
             figures.destructionChance = figures.destructions / (1.0 + again[star]);
         }

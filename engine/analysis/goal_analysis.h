@@ -22,9 +22,9 @@ struct GoalMeans {
 // Where the money goes: the attempts made at one star, over all visits to it.
 struct StarFigures {
     std::int32_t star = 0;
-    double attempts = 0.0;          // expected attempts made at this star
-    double mesos = 0.0;             // expected mesos spent at this star
-    double destructions = 0.0;      // expected destructions at this star
+    double attempts = 0.0;           // expected attempts made at this star
+    double mesos = 0.0;              // expected mesos spent at this star
+    double destructions = 0.0;       // expected destructions at this star
     double destructionChance = 0.0;  // chance that the item is destroyed at this star at least once
 };
 

@@ -11,7 +11,9 @@ namespace {
 constexpr double kBlockScale = 1.0 / static_cast<double>(kBlockValues);
 
 // Index of a streak 0, -1, -2 within a star's three states.
-std::size_t StreakSlot(std::int32_t streak) { return static_cast<std::size_t>(-streak); }
+std::size_t StreakSlot(std::int32_t streak) {
+    return static_cast<std::size_t>(-streak);
+}
 
 }  // namespace
 

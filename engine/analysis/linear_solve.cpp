@@ -29,7 +29,9 @@ struct Solver {
     }
 };
 
-std::vector<double> ToVector(const VectorXd& x) { return std::vector<double>(x.data(), x.data() + x.size()); }
+std::vector<double> ToVector(const VectorXd& x) {
+    return std::vector<double>(x.data(), x.data() + x.size());
+}
 
 }  // namespace
 

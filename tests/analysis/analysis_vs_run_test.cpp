@@ -21,13 +21,12 @@ namespace {
 // Larger goals, against the engine's own runs.
 const GoalCase kRunCases[] = {
     {"level 150, 0 to 17", Goal(ItemKind::Normal, 150, 0, 17, 4.5)},
-    {"level 150, 12 to 22 with the guard from 15 and the sale",
-     With(Goal(ItemKind::Normal, 150, 12, 20, 4.5),
-          [](SimSettings& s) {
-              s.firstGuardedStar = 15;
-              s.eventDiscount = 30;
-              s.mvpDiscount = 5;
-          })},
+    {"level 150, 12 to 22 with the guard from 15 and the sale", With(Goal(ItemKind::Normal, 150, 12, 20, 4.5),
+                                                                     [](SimSettings& s) {
+                                                                         s.firstGuardedStar = 15;
+                                                                         s.eventDiscount = 30;
+                                                                         s.mvpDiscount = 5;
+                                                                     })},
     {"superior 0 to 9, no star catch", Goal(ItemKind::Superior, 150, 0, 9, 0.0)},
     {"100% event, level 200, 10 to 18", With(Goal(ItemKind::Normal, 200, 10, 18, 10.0),
                                              [](SimSettings& s) {
@@ -125,8 +124,9 @@ TEST(ExactAnalysis, InvariantsHoldForEveryKindOfGoal) {
         ASSERT_LT(a.destructionCounts.size(), 1000u);
         EXPECT_NEAR(total, 1.0, 1e-9);
         EXPECT_NEAR(mean, a.means.destructions, 1e-6 * std::max(1.0, a.means.destructions));
-        EXPECT_NEAR(a.destructionCounts[0] + a.destructionCounts[1] + a.destructionCounts[2] + a.threeOrMoreDestructions,
-                    1.0, 1e-12);
+        EXPECT_NEAR(
+            a.destructionCounts[0] + a.destructionCounts[1] + a.destructionCounts[2] + a.threeOrMoreDestructions, 1.0,
+            1e-12);
 
         // The curve never falls, its brackets are ordered, and so are the percentiles.
         const CostDistribution d = ComputeCostDistribution(c.settings);
@@ -179,7 +179,8 @@ TEST(ExactAnalysis, ChancesComeFromTheRollsOwnThresholds) {
     // A success range of exactly 100000 leaves one roll: the sum that rounds to 1.0 rolls 100000 and fails.
     const RollChances full = ChancesOfRanges(100000, 100000);
     EXPECT_GT(full.failure, 0.0);
-    EXPECT_EQ(full.failure, static_cast<double>(kBlockValues - RollThreshold(100000)) / static_cast<double>(kBlockValues));
+    EXPECT_EQ(full.failure,
+              static_cast<double>(kBlockValues - RollThreshold(100000)) / static_cast<double>(kBlockValues));
     EXPECT_EQ(RollOfBlock(RollThreshold(100000)), 100000);
     // Past 100000 every roll succeeds.
     const RollChances past = ChancesOfRanges(105000, 105000);
@@ -217,9 +218,11 @@ TEST(ExactChoices, SixRowsWithTheCurrentOneMarkedAndTheCheapestNamed) {
     EXPECT_TRUE(table.rows[4].current);
     // The guard from 12 destroys nothing; star catch always helps.
     EXPECT_NEAR(table.rows[2].noDestructionChance, 1.0, 1e-12);
-    for (std::size_t i = 0; i < table.rows.size(); i += 2) EXPECT_LT(table.rows[i].meanMesos, table.rows[i + 1].meanMesos);
-    const auto byMean = std::min_element(table.rows.begin(), table.rows.end(),
-                                         [](const ChoiceRow& a, const ChoiceRow& b) { return a.meanMesos < b.meanMesos; });
+    for (std::size_t i = 0; i < table.rows.size(); i += 2)
+        EXPECT_LT(table.rows[i].meanMesos, table.rows[i + 1].meanMesos);
+    const auto byMean =
+        std::min_element(table.rows.begin(), table.rows.end(),
+                         [](const ChoiceRow& a, const ChoiceRow& b) { return a.meanMesos < b.meanMesos; });
     EXPECT_EQ(table.cheapestByMean, byMean - table.rows.begin());
     EXPECT_GE(table.cheapestByP90, 0);
 }

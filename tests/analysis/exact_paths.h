@@ -32,7 +32,8 @@ public:
         std::uint64_t carry = 0;
         limbs_.resize(std::max(limbs_.size(), other.limbs_.size()), 0);
         for (std::size_t i = 0; i < limbs_.size(); ++i) {
-            const std::uint64_t sum = std::uint64_t{limbs_[i]} + (i < other.limbs_.size() ? other.limbs_[i] : 0) + carry;
+            const std::uint64_t sum =
+                std::uint64_t{limbs_[i]} + (i < other.limbs_.size() ? other.limbs_[i] : 0) + carry;
             limbs_[i] = static_cast<std::uint32_t>(sum);
             carry = sum >> 32;
         }
@@ -120,7 +121,8 @@ inline std::vector<Outcome> OutcomesOf(const SimSettings& s, std::int32_t n, std
         outcomes.push_back({normal ? 12 : 0, 0, destroyEnd - successEnd, charge, false, true, false});
     }
     if (destroyEnd < kAll) {
-        outcomes.push_back({keeps ? n : n - 1, keeps ? streak : streak - 1, kAll - destroyEnd, charge, true, false, false});
+        outcomes.push_back(
+            {keeps ? n : n - 1, keeps ? streak : streak - 1, kAll - destroyEnd, charge, true, false, false});
     }
     return outcomes;
 }
@@ -164,9 +166,8 @@ inline FinishedPaths EnumeratePaths(const SimSettings& s, int depth, bool byMeso
                 BigWhole squared = w.squared;
                 squared += w.mesos.Times(2 * c);
                 squared += w.weight.Times(c).Times(c);
-                Weights grown{w.weight.Times(o.count),       mesos.Times(o.count),
-                              squared.Times(o.count),        w.failures.Times(o.count),
-                              w.chanceTimes.Times(o.count), w.destructions.Times(o.count),
+                Weights grown{w.weight.Times(o.count),   mesos.Times(o.count),         squared.Times(o.count),
+                              w.failures.Times(o.count), w.chanceTimes.Times(o.count), w.destructions.Times(o.count),
                               w.largest + o.charge};
                 if (o.failed) grown.failures += grown.weight;
                 if (o.chanceTime) grown.chanceTimes += grown.weight;

@@ -1,6 +1,6 @@
+#include "exact_paths.h"
 #include "engine/analysis/cost_distribution.h"
 #include "engine/analysis/goal_analysis.h"
-#include "exact_paths.h"
 #include "goal_settings.h"
 
 #include <gtest/gtest.h>
@@ -21,25 +21,23 @@ const EnumeratedCase kCases[] = {
     {{"normal 12 to 13: destruction back to 12, drops to 11 and a chance time at 10",
       Goal(ItemKind::Normal, 150, 12, 13, 4.5)},
      260},
-    {{"guard from 12 with the sale, MVP 10 and PC room, no star catch",
-      With(Goal(ItemKind::Normal, 150, 12, 13, 0.0),
-           [](SimSettings& s) {
-               s.firstGuardedStar = 12;
-               s.eventDiscount = 30;
-               s.mvpDiscount = 10;
-               s.pcRoomDiscount = 5;
-           })},
+    {{"guard from 12 with the sale, MVP 10 and PC room, no star catch", With(Goal(ItemKind::Normal, 150, 12, 13, 0.0),
+                                                                             [](SimSettings& s) {
+                                                                                 s.firstGuardedStar = 12;
+                                                                                 s.eventDiscount = 30;
+                                                                                 s.mvpDiscount = 10;
+                                                                                 s.pcRoomDiscount = 5;
+                                                                             })},
      330},
     {{"two drops from 13 to 11 and the chance time there, guard from 12, star catch 10",
       With(Goal(ItemKind::Normal, 160, 13, 14, 10.0), [](SimSettings& s) { s.firstGuardedStar = 12; })},
      300},
-    {{"normal 12 to 14 with star catch 10: destructions at 12 and 13", Goal(ItemKind::Normal, 150, 12, 14, 10.0)},
-     340},
+    {{"normal 12 to 14 with star catch 10: destructions at 12 and 13", Goal(ItemKind::Normal, 150, 12, 14, 10.0)}, 340},
     {{"100% event at 0 and 5 with star catch 10", With(Goal(ItemKind::Normal, 120, 0, 7, 10.0),
-                                                        [](SimSettings& s) {
-                                                            s.event100 = true;
-                                                            s.mvpDiscount = 3;
-                                                        })},
+                                                       [](SimSettings& s) {
+                                                           s.event100 = true;
+                                                           s.mvpDiscount = 3;
+                                                       })},
      60},
     {{"superior 5 to 7: destruction back to 0, chance times, guaranteed charge with the sale",
       With(Goal(ItemKind::Superior, 150, 5, 7, 10.0), [](SimSettings& s) { s.eventDiscount = 30; })},
@@ -90,8 +88,7 @@ TEST(ExactAnalysis, AgreesWithEveryPathPlayedExactly) {
 
         for (std::int32_t k = 0; k <= 3; ++k) {
             const double finished = paths.byDestructions.count(k) ? paths.byDestructions.at(k) : 0.0;
-            const double exact =
-                k < 3 ? a.destructionCounts[static_cast<std::size_t>(k)] : a.threeOrMoreDestructions;
+            const double exact = k < 3 ? a.destructionCounts[static_cast<std::size_t>(k)] : a.threeOrMoreDestructions;
             EXPECT_GE(exact, finished - 1e-12) << k << " destructions";
             EXPECT_LE(exact, finished + paths.unfinished + 1e-12) << k << " destructions";
         }

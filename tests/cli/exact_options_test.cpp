@@ -41,8 +41,8 @@ TEST(CliExact, PrintsTheResultLinesTheSpreadAndTheStarTableOfTheAnalysis) {
     const SimSettings s = ParseOptions(args).options->settings;
     const GoalAnalysis a = AnalyzeGoal(s);
     const CostDistribution d = ComputeCostDistribution(s);
-    EXPECT_EQ(printed.out, ResultLines(ExactResultTexts(a.means)) + ExactSpreadLines(a, d) + "\n" +
-                               TableText(StarTable(a)));
+    EXPECT_EQ(printed.out,
+              ResultLines(ExactResultTexts(a.means)) + ExactSpreadLines(a, d) + "\n" + TableText(StarTable(a)));
     // The same labels as the window's results and --stats.
     EXPECT_EQ(Lines(printed.out)[0].rfind("11-1. 소비 메소(평균)  : ", 0), 0u);
     EXPECT_NE(printed.out.find("소비 메소(중앙값)  : "), std::string::npos);
@@ -57,11 +57,12 @@ TEST(CliExact, PrintsTheResultLinesTheSpreadAndTheStarTableOfTheAnalysis) {
 
 TEST(CliExact, BudgetsFollowTheSpreadExactlyAndFromTheSamples) {
     const Printed exact = RunOptions({"--exact", "--target", "10", "--budget", "10000000", "--budget", "0"});
-    EXPECT_NE(exact.out.find("예산 안에 목표에 닿은 표본 (10,000,000 메소)  : 27.77%\n"), std::string::npos) << exact.out;
+    EXPECT_NE(exact.out.find("예산 안에 목표에 닿은 표본 (10,000,000 메소)  : 27.77%\n"), std::string::npos)
+        << exact.out;
     EXPECT_NE(exact.out.find("예산 안에 목표에 닿은 표본 (0 메소)  : 0.00%\n"), std::string::npos);
 
-    const Printed sampled = RunOptions({"--stats", "--samples", "4", "--seed", "1", "--budget", "1", "--budget",
-                                 "9223372036854775807"});
+    const Printed sampled =
+        RunOptions({"--stats", "--samples", "4", "--seed", "1", "--budget", "1", "--budget", "9223372036854775807"});
     EXPECT_NE(sampled.out.find("예산 안에 목표에 닿은 표본 (1 메소)  : 0.00% (0 / 4)\n"), std::string::npos)
         << sampled.out;
     EXPECT_NE(sampled.out.find("(9,223,372,036,854,775,807 메소)  : 100.00% (4 / 4)\n"), std::string::npos);
@@ -83,7 +84,8 @@ TEST(CliExact, CsvIsTheCumulativeCurvePerTenthOfAPercent) {
 }
 
 TEST(CliExact, CompareMarksTheCurrentChoiceAndNamesTheCheapest) {
-    const Printed printed = RunOptions({"--compare", "--start", "12", "--target", "17", "--guard", "12", "--starcatch", "0"});
+    const Printed printed =
+        RunOptions({"--compare", "--start", "12", "--target", "17", "--guard", "12", "--starcatch", "0"});
     EXPECT_EQ(printed.status, 0);
     const std::vector<std::string> lines = Lines(printed.out);
     ASSERT_EQ(lines.size(), 9u) << printed.out;  // header, six choices, the two cheapest

@@ -70,7 +70,8 @@ TEST(ExactTexts, NeverEndingAndTheCurveOfACertainZero) {
     GoalAnalysis never;
     never.neverEnds = true;
     never.stuckStar = 15;
-    EXPECT_EQ(NeverEndingText(never, 16), "이 조건에서는 15성에서 목표인 16성에 도달할 수 없어 강화가 끝나지 않습니다.");
+    EXPECT_EQ(NeverEndingText(never, 16),
+              "이 조건에서는 15성에서 목표인 16성에 도달할 수 없어 강화가 끝나지 않습니다.");
 
     SimSettings same;
     same.starLimit = 25;
@@ -106,9 +107,10 @@ TEST(ExactTexts, ChoiceTableMarksTheCurrentRowAndNamesNeverEndingOnes) {
     EXPECT_EQ(cells[1][3], "900 메소");  // within 1%: the middle, truncated
     EXPECT_EQ(cells[1][4], "2,000 메소 ~ 2,100 메소");
     EXPECT_EQ(cells[6][2], "끝나지 않음");
-    EXPECT_EQ(ChoiceSummaryText(table),
-              "평균이 가장 적은 선택: 파괴 방지 없음, 스타캐치 4.5%p\n상위 10% 경계가 가장 낮은 선택: 파괴 방지 12성부터, "
-              "스타캐치 4.5%p\n");
+    EXPECT_EQ(
+        ChoiceSummaryText(table),
+        "평균이 가장 적은 선택: 파괴 방지 없음, 스타캐치 4.5%p\n상위 10% 경계가 가장 낮은 선택: 파괴 방지 12성부터, "
+        "스타캐치 4.5%p\n");
 }
 
 }  // namespace
