@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -18,6 +19,8 @@ constexpr char kUsage[] =
     "\n"
     "The window needs a display (X11 or Wayland). Without one, melvora-cli plays the same simulations and prints\n"
     "the same results; see melvora-cli --help.\n";
+
+constexpr char kUseTheRunner[] = "melvora-cli plays the same simulations without a window; see melvora-cli --help.\n";
 
 // Flushes standard output and says so when what was printed did not arrive.
 int FinishOutput() {
@@ -43,15 +46,19 @@ int main(int argc, char** argv) {
             return FinishOutput();
         }
         if (arg == "-V" || arg == "--version") {
-            std::cout << "melvora " MELVORA_VERSION_STRING " (" MELVORA_DESCRIPTION ")\n";
+            std::cout << "melvora " MELVORA_VERSION_STRING " (" MELVORA_DESCRIPTION ")\n" MELVORA_LICENSE_NOTICE;
             return FinishOutput();
         }
     }
     if (!platform::HasDisplay(argc, argv)) {
         std::cerr << "melvora: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-                     "melvora-cli plays the same simulations without a window; see melvora-cli --help.\n";
+                  << kUseTheRunner;
         return 1;
     }
     CmelvoraApp application;
+    // A display that is named but cannot be reached (DISPLAY=:999) is found only when the window system opens.
+    application.SetNoWindowSystemText(
+        std::string("melvora: no display to show the window on (the window system could not be opened).\n") +
+        kUseTheRunner);
     return application.Run(argc, argv);
 }

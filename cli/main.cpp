@@ -4,8 +4,6 @@
 #include "cli/runner.h"
 #include "res/version.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -17,16 +15,15 @@ constexpr int kStatusOutputLost = 1;
 constexpr int kStandardError = 2;  // the descriptor, on every system
 
 // Writes what standard output still holds and tells whether everything printed arrived. A lost output (a full
-// disk, /dev/full, a closed descriptor) is an error like any other; a reader that went away (`| head -1`) only
-// wanted no more, so that passes without a message.
+// disk, /dev/full, a closed descriptor) is an error like any other, with the system's reason from the write that
+// failed; a reader that went away (`| head -1`) only wanted no more, so that passes without a message.
 int FinishOutput(int status) {
-    errno = 0;
     std::cout.flush();
-    const int error = errno;
     if (!std::cout) {
-        if (error != EPIPE) {
+        const OutputFailure failure = StandardOutputFailure();
+        if (!failure.readerGone) {
             std::cerr << "melvora-cli: could not write standard output";
-            if (error != 0) std::cerr << ": " << std::strerror(error);
+            if (!failure.reason.empty()) std::cerr << ": " << failure.reason;
             std::cerr << "\n";
         }
         status = kStatusOutputLost;
@@ -48,7 +45,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::cout << "melvora-cli " MELVORA_VERSION_STRING " (" MELVORA_DESCRIPTION ")\n";
+        std::cout << "melvora-cli " MELVORA_VERSION_STRING " (" MELVORA_DESCRIPTION ")\n" MELVORA_LICENSE_NOTICE;
         return 0;
     }
     // Seeded like the window: the calendar time in whole seconds, cut to 32 bits.

@@ -25,10 +25,23 @@ bool ParseNumber(const std::string& text, double& value) {
     return !text.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
-// Echoed text in quotes: what was typed, but never a control character a terminal would act on.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
+
+// Echoed arguments are cut to this many characters, "…" marking the cut: enough to see what was typed, while a file
+// pasted as an argument does not flood the terminal.
+constexpr std::size_t kEchoedCharacters = 64;
+
+// Echoed text in quotes: what was typed, but never a control character a terminal would act on, and never more than
+// kEchoedCharacters of it.
 std::string Quoted(std::string_view text) {
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < text.size() && count < kEchoedCharacters; ++count) {
+        const std::size_t length = Utf8SequenceLength(text, end);
+        end += length > 0 ? length : 1;
+    }
     std::string quoted = "'";
-    quoted += PrintableText(text);
+    quoted += PrintableText(text.substr(0, end));
+    if (end < text.size()) quoted += "…";
     quoted += '\'';
     return quoted;
 }
@@ -347,8 +360,9 @@ std::string UsageText() {
            "  --seed N         generator seed, 0 to 4294967295 (default: the current time in seconds)\n"
            "  --csv            print one line per sample instead of the results\n"
            "  --cost-table     print the cost of one attempt at every star instead of running\n"
-           "  --stats          after the results, print the median, 90th and 99th percentile and maximum of the\n"
-           "                   mesos spent, and the share of samples without a destruction\n"
+           "  --stats          after the results, print the median, the 75th, 90th, 95th and 99th percentiles and\n"
+           "                   the maximum of the mesos spent, the shares of samples by destructions (none, one,\n"
+           "                   two, three or more), the distinct samples and the 95% confidence interval of the mean\n"
            "  --exact          no samples: the exact means of the results, the spread of the mesos spent and the\n"
            "                   mesos spent at every star, from the rules' own probabilities; with --csv the\n"
            "                   cumulative share of the mesos spent, one line per 0.1% (--seed and --samples are\n"
@@ -362,6 +376,7 @@ std::string UsageText() {
            "  -V, --version    show the version and exit\n"
            "\n"
            "A value may also follow its option after '=' (--samples=1000); '--' ends the options.\n"
-           "Exit status: 0 on success, 2 for bad input, 1 when the samples do not fit in memory, a goal never ends\n"
-           "or the output could not be written.\n";
+           "Exit status: 0 on success, 2 for bad input, 1 when the samples do not fit in memory, a sample can never\n"
+           "end or takes more attempts than can be counted, the system has no thread to play on, or the output\n"
+           "could not be written.\n";
 }

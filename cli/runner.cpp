@@ -16,6 +16,7 @@
 #include <chrono>
 #include <span>
 #include <ostream>
+#include <system_error>
 
 namespace {
 
@@ -176,6 +177,11 @@ int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
             err << "melvora-cli: sample " << e.SampleNumber()
                 << " takes more than 2147483647 attempts, more than can be counted; change the settings\n";
         }
+        return 1;
+    } catch (const std::system_error& e) {
+        // The run plays on its own thread when the system has no other; this is what even that could not get.
+        if (progress != nullptr) progress->Clear();
+        err << "melvora-cli: the system has no thread to play the run on: " << e.code().message() << "\n";
         return 1;
     }
     return 0;

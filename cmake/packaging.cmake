@@ -3,9 +3,11 @@
 # every target is defined.
 
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/project-links.cmake)
 
 set(MELVORA_RES_DIR ${CMAKE_CURRENT_LIST_DIR}/../res)
 set(MELVORA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/melvora)
+set(CPACK_PACKAGE_CONTACT "멜보라 시뮬 개발팀 <dev@melvora.invalid>")
 
 # melvora-cli is installed by the top-level file already.
 if(TARGET melvora)
@@ -13,8 +15,10 @@ if(TARGET melvora)
 endif()
 
 install(FILES ${MELVORA_RES_DIR}/melvora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${MELVORA_RES_DIR}/melvora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
-  RENAME invalid.melvora.Melvora.metainfo.xml)
+configure_file(${MELVORA_RES_DIR}/melvora.metainfo.xml.in ${CMAKE_CURRENT_BINARY_DIR}/package/melvora.metainfo.xml
+  @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/package/melvora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+  RENAME invalid.melvora.melvora.metainfo.xml)
 foreach(size 16 24 32 48 64 128 256)
   install(FILES ${MELVORA_RES_DIR}/icons/melvora-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
@@ -23,7 +27,18 @@ endforeach()
 install(FILES ${MELVORA_RES_DIR}/icons/melvora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${MELVORA_RES_DIR}/bash-completion/melvora-cli
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-install(FILES ${MELVORA_RES_DIR}/debian/copyright DESTINATION ${MELVORA_DOC_DIR})
+
+# The package's copyright file in Debian's machine-readable form, from LICENSE: the holders from its copyright line,
+# and the licence's text below it as an indented block (an empty line is written " .").
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE melvora_license)
+if(NOT melvora_license MATCHES "\nCopyright \\(c\\) ([^\n]*)\n+(.*[^\n])\n*$")
+  message(FATAL_ERROR "LICENSE has no copyright line followed by the licence's text")
+endif()
+set(MELVORA_COPYRIGHT_HOLDERS "${CMAKE_MATCH_1}")
+string(REPLACE "\n\n" "\n.\n" melvora_license "${CMAKE_MATCH_2}")
+string(REPLACE "\n" "\n " MELVORA_LICENSE_DEP5 " ${melvora_license}")
+configure_file(${MELVORA_RES_DIR}/debian/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/package/copyright @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/package/copyright DESTINATION ${MELVORA_DOC_DIR})
 
 # Man pages and the changelog go compressed, as Debian wants them; -n leaves the time out so builds are repeatable.
 find_program(MELVORA_GZIP gzip REQUIRED)
@@ -49,11 +64,18 @@ melvora_gzip(${MELVORA_RES_DIR}/debian/changelog ${CMAKE_CURRENT_BINARY_DIR}/cha
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${MELVORA_DOC_DIR})
 add_custom_target(melvora_compressed_docs ALL DEPENDS ${MELVORA_GZIPPED})
 
+# Everything `cmake --install` and cpack take from the build folder, without the tests and benchmarks: what ./run
+# builds, so that installing and packaging work after it as after a full build.
+add_custom_target(installable)
+add_dependencies(installable melvora-cli melvora_compressed_docs)
+if(TARGET melvora)
+  add_dependencies(installable melvora)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME melvora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_CONTACT "멜보라 시뮬 개발팀 <dev@melvora.invalid>")
 # The package and cpack's work files stay in the build folder, wherever cpack is started from.
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_STRIP_FILES ON)

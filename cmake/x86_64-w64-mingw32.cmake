@@ -15,8 +15,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# No DLLs beside the executables: the compiler's run-time libraries and winpthread are linked in.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# No DLLs beside the executables: the compiler's run-time libraries and winpthread are linked in. No link time in
+# the executables' headers either, so two builds of one commit give the same files (the strip cpack runs writes
+# SOURCE_DATE_EPOCH there when it is set, its own time otherwise).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 
 # ctest and GoogleTest's test discovery run the Windows programs through wine, in a prefix of the build's own
 # (made on first use by tools/wine-run). Debian puts `wine` on the PATH; the 64-bit loader alone lives in

@@ -44,6 +44,7 @@ void ReserveTotals(SampleTotals& totals, std::int32_t sampleCount, std::uint64_t
     totals.mesos.clear();
     totals.mesos.reserve(n);
     totals.distinctSamples = 0;
+    totals.certain = false;
 }
 
 // Gives the arrays' memory back: assigning an empty list would keep it.
@@ -53,6 +54,7 @@ void ReleaseTotals(SampleTotals& totals) {
     std::vector<std::int32_t>().swap(totals.destructions);
     std::vector<std::int32_t>().swap(totals.chanceTimes);
     totals.distinctSamples = 0;
+    totals.certain = false;
 }
 
 int Cores() {
@@ -106,6 +108,11 @@ void PlayAttemptByAttempt(const SimSettings& settings, SimState& state, SampleTo
         }
         observer.OnSampleCompleted(attemptCount, settings.targetStar, sampleNumber, state.currentStar,
                                    settings.starLimit);
+    }
+    if (blocks == 0) {
+        // Nothing was drawn: every sample started from the same generator state, yet none replays another.
+        totals.distinctSamples = settings.sampleCount;
+        totals.certain = true;
     }
 }
 

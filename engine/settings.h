@@ -41,4 +41,7 @@ struct SampleTotals {
     // star, so a sample that starts where an earlier one did repeats it exactly, and so do all after it: a run longer
     // than the generator's period holds only this many independent samples. Set before the run reports completion.
     std::int32_t distinctSamples = 0;
+    // Every sample reached the target by sure steps alone and drew nothing from the generator: all are the same
+    // because they are certain, not because one replays another, so all of them count as distinct.
+    bool certain = false;
 };

@@ -15,6 +15,8 @@ enum ControlStyle : unsigned {
     kCentered = 1u << 2,  // static text centred in its box
     kNoPrefix = 1u << 3,  // ampersands shown as typed
     kOwnerDraw = 1u << 4,  // a static that the dialog draws itself
+    // Thin symbols, drawn unsmoothed where smoothing would fade their outlines.
+    kCrispText = 1u << 5,
 };
 
 // One control of a dialog template; position and size are in dialog units. For an icon control the caption names

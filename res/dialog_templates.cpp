@@ -44,7 +44,7 @@ constexpr std::array kMainControls = std::to_array<ControlTemplate>({
     {IDC_GUARD_LABEL,       "IDC_GUARD_LABEL",       K::Static,     "8. 파괴 방지 :",           33, 131,  54,  8, kGroup},
     {IDC_PROGRESS,          "IDC_PROGRESS",          K::Static,     "강화 0회, 표본 0번째",      7, 184, 279,  8, kGroup | kCentered},
     {IDC_GAUGE,             "IDC_GAUGE",             K::Static,     "☆☆☆☆☆  ☆☆☆☆☆  ☆☆☆☆☆\n☆☆☆☆☆  ☆☆☆☆☆",
-                                                                                                 7, 197, 279, 17, kGroup | kCentered},
+                                                                                                 7, 197, 279, 17, kGroup | kCentered | kCrispText},
     {IDC_STATIC,            "",                      K::Static,     "11. 결과",                 33, 220,  35,  8, kGroup},
     {IDC_MESO_MEAN_LABEL,   "IDC_MESO_MEAN_LABEL",   K::Static,     "11-1. 소비 메소(평균)  :",  44, 230,  78,  8, kGroup},
     {IDC_MESO_STDDEV_LABEL, "IDC_MESO_STDDEV_LABEL", K::Static,     "11-2. 소비 메소(표준편차)  :", 44, 241, 92,  8, kGroup},
@@ -70,7 +70,7 @@ constexpr std::array kAboutControls = std::to_array<ControlTemplate>({
     {IDOK,       "IDOK",              K::DefaultPushButton, "확인",                             113, 41,  50, 14, kGroup | kTabStop},
 });
 constexpr std::array kSpreadControls = std::to_array<ControlTemplate>({
-    {IDC_SPREAD_CHART,          "IDC_SPREAD_CHART",          K::Static,    "",                                    7,   7, 426, 160, kGroup | kOwnerDraw},
+    {IDC_SPREAD_CHART,          "IDC_SPREAD_CHART",          K::Static,    "",                                    7,   7, 466, 160, kGroup | kOwnerDraw},
     {IDC_SPREAD_MEAN_LABEL,     "IDC_SPREAD_MEAN_LABEL",     K::Static,    "소비 메소(평균)  :",                        7, 174, 108,   8, kGroup},
     {IDC_SPREAD_MEAN,           "IDC_SPREAD_MEAN",           K::Static,    "",                                  117, 174, 100,   8, kGroup},
     {IDC_SPREAD_MEDIAN_LABEL,   "IDC_SPREAD_MEDIAN_LABEL",   K::Static,    "소비 메소(중앙값)  :",                       7, 185, 108,   8, kGroup},
@@ -86,27 +86,29 @@ constexpr std::array kSpreadControls = std::to_array<ControlTemplate>({
     {IDC_SPREAD_MAX_LABEL,      "IDC_SPREAD_MAX_LABEL",      K::Static,    "소비 메소(최대)  :",                        7, 240, 108,   8, kGroup},
     {IDC_SPREAD_MAX,            "IDC_SPREAD_MAX",            K::Static,    "",                                  117, 240, 100,   8, kGroup},
     {IDC_SPREAD_DESTROY0_LABEL, "IDC_SPREAD_DESTROY0_LABEL", K::Static,    "파괴 없이 완료한 표본  :",                   224, 174, 120,   8, kGroup},
-    {IDC_SPREAD_DESTROY0,       "IDC_SPREAD_DESTROY0",       K::Static,    "",                                  346, 174,  87,   8, kGroup},
+    {IDC_SPREAD_DESTROY0,       "IDC_SPREAD_DESTROY0",       K::Static,    "",                                  346, 174, 127,   8, kGroup},
     {IDC_SPREAD_DESTROY1_LABEL, "IDC_SPREAD_DESTROY1_LABEL", K::Static,    "파괴 1회로 완료한 표본  :",                  224, 185, 120,   8, kGroup},
-    {IDC_SPREAD_DESTROY1,       "IDC_SPREAD_DESTROY1",       K::Static,    "",                                  346, 185,  87,   8, kGroup},
+    {IDC_SPREAD_DESTROY1,       "IDC_SPREAD_DESTROY1",       K::Static,    "",                                  346, 185, 127,   8, kGroup},
     {IDC_SPREAD_DESTROY2_LABEL, "IDC_SPREAD_DESTROY2_LABEL", K::Static,    "파괴 2회로 완료한 표본  :",                  224, 196, 120,   8, kGroup},
-    {IDC_SPREAD_DESTROY2,       "IDC_SPREAD_DESTROY2",       K::Static,    "",                                  346, 196,  87,   8, kGroup},
+    {IDC_SPREAD_DESTROY2,       "IDC_SPREAD_DESTROY2",       K::Static,    "",                                  346, 196, 127,   8, kGroup},
     {IDC_SPREAD_DESTROY3_LABEL, "IDC_SPREAD_DESTROY3_LABEL", K::Static,    "파괴 3회 이상으로 완료한 표본  :",              224, 207, 120,   8, kGroup},
-    {IDC_SPREAD_DESTROY3,       "IDC_SPREAD_DESTROY3",       K::Static,    "",                                  346, 207,  87,   8, kGroup},
+    {IDC_SPREAD_DESTROY3,       "IDC_SPREAD_DESTROY3",       K::Static,    "",                                  346, 207, 127,   8, kGroup},
     {IDC_SPREAD_DISTINCT_LABEL, "IDC_SPREAD_DISTINCT_LABEL", K::Static,    "서로 다른 표본  :",                       224, 218, 120,   8, kGroup},
-    {IDC_SPREAD_DISTINCT,       "IDC_SPREAD_DISTINCT",       K::Static,    "",                                  346, 218,  87,   8, kGroup},
-    // The interval runs to two long amounts, and the note to two lines: they take the width of the dialog.
+    {IDC_SPREAD_DISTINCT,       "IDC_SPREAD_DISTINCT",       K::Static,    "",                                  346, 218, 127,   8, kGroup},
+    // The interval runs to two long amounts, and the note to two lines: they take the width of the dialog. The right
+    // column holds a share with its counts grouped at the most samples a run of the window may have, "100.00% (10,000
+    // / 10,000)".
     {IDC_SPREAD_INTERVAL_LABEL, "IDC_SPREAD_INTERVAL_LABEL", K::Static,    "소비 메소(평균의 95% 신뢰구간)  :",              7, 251, 124,   8, kGroup},
-    {IDC_SPREAD_INTERVAL,       "IDC_SPREAD_INTERVAL",       K::Static,    "",                                  133, 251, 300,   8, kGroup},
-    {IDC_SPREAD_EXACT_CHECK,    "IDC_SPREAD_EXACT_CHECK",    K::Static,    "",                                    7, 263, 426,   8, kGroup},
-    {IDC_SPREAD_NOTE,           "IDC_SPREAD_NOTE",           K::Static,    "",                                    7, 274, 426,  17, kGroup},
+    {IDC_SPREAD_INTERVAL,       "IDC_SPREAD_INTERVAL",       K::Static,    "",                                  133, 251, 340,   8, kGroup},
+    {IDC_SPREAD_EXACT_CHECK,    "IDC_SPREAD_EXACT_CHECK",    K::Static,    "",                                    7, 263, 466,   8, kGroup},
+    {IDC_SPREAD_NOTE,           "IDC_SPREAD_NOTE",           K::Static,    "",                                    7, 274, 466,  17, kGroup},
     {IDC_STATIC,                "",                          K::Static,    "예산(메소) :",                            7, 301,  44,   8, kGroup},
     {IDC_BUDGET,                "IDC_BUDGET",                K::Edit,      "",                                   53, 299,  90,  12, kTabStop},
     {IDC_BUDGET_APPLY,          "IDC_BUDGET_APPLY",          K::PushButton, "계산",                                147, 298,  40,  14, kTabStop},
     {IDC_BUDGET_SHARE_LABEL,    "IDC_BUDGET_SHARE_LABEL",    K::Static,    "예산 안에 목표에 닿은 표본  :",                224, 301, 120,   8, kGroup},
-    {IDC_BUDGET_SHARE,          "IDC_BUDGET_SHARE",          K::Static,    "",                                  346, 301,  87,   8, kGroup},
+    {IDC_BUDGET_SHARE,          "IDC_BUDGET_SHARE",          K::Static,    "",                                  346, 301, 127,   8, kGroup},
     {IDC_SAVE_CSV,              "IDC_SAVE_CSV",              K::PushButton, "CSV로 저장",                             7, 321,  60,  14, kTabStop},
-    {IDCANCEL,                  "IDCANCEL",                  K::PushButton, "닫기",                                383, 321,  50,  14, kTabStop},
+    {IDCANCEL,                  "IDCANCEL",                  K::PushButton, "닫기",                                423, 321,  50,  14, kTabStop},
 });
 constexpr std::array kAnalysisControls = std::to_array<ControlTemplate>({
     {IDC_ANALYSIS_CHART,  "IDC_ANALYSIS_CHART",  K::Static, "", 7, 7, 293, 130, kGroup | kOwnerDraw},
@@ -159,7 +161,7 @@ constexpr std::array kAnalysisControls = std::to_array<ControlTemplate>({
 constexpr std::array kDialogs = std::to_array<DialogTemplate>({
     {IDD_MAIN, "IDD_MAIN", "멜보라 시뮬", "맑은 고딕", 9, 293, 306, true, true, kMainControls},
     {IDD_ABOUTBOX, "IDD_ABOUTBOX", "멜보라 시뮬 정보", "맑은 고딕", 9, 170, 62, false, false, kAboutControls},
-    {IDD_SPREAD, "IDD_SPREAD", "소비 메소 분포", "맑은 고딕", 9, 440, 342, false, false, kSpreadControls},
+    {IDD_SPREAD, "IDD_SPREAD", "소비 메소 분포", "맑은 고딕", 9, 480, 342, false, false, kSpreadControls},
     {IDD_ANALYSIS, "IDD_ANALYSIS", "소비 메소 정확 계산", "맑은 고딕", 9, 620, 465, false, false, kAnalysisControls},
 });
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/output_failure.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -10,8 +12,12 @@
 // console window goes through WriteConsoleW as UTF-16: UTF-8 bytes would be read in the console's code page (949,
 // 437, ...) and come out garbled. Redirected to a file, a pipe or NUL they stay UTF-8 bytes. The erase-to-end-of-line
 // sequence of the progress line works on every console: where it has no virtual-terminal processing, the buffer
-// erases with spaces itself. Elsewhere nothing changes.
+// erases with spaces itself. On every system the first failure writing standard output is kept for
+// StandardOutputFailure.
 void SetUpConsoleStreams();
+
+// How writing standard output has failed so far, in the system's words; nothing failed before SetUpConsoleStreams.
+OutputFailure StandardOutputFailure();
 
 // Whether standard output can be written at all. Closed (`>&-`), its descriptor would go to the next file the
 // program opens; the runner says so before anything is opened or played.

@@ -5,10 +5,11 @@
 
 // The progress line on a terminal: one line, rewritten in place, cut to the terminal's width so that it never wraps
 // (a wrapped line could not be rewritten and its first part would stay above the results), and cleared when the run
-// ends or is interrupted with Ctrl-C.
+// ends or is stopped by Ctrl-C or SIGTERM.
 class ProgressLine {
 public:
-    // `fd` is a terminal (standard error). While the line exists, Ctrl-C clears the line before the program stops.
+    // `fd` is a terminal (standard error). While the line exists, Ctrl-C or SIGTERM clears the line before the
+    // program stops.
     explicit ProgressLine(int fd);
     ~ProgressLine();
     ProgressLine(const ProgressLine&) = delete;

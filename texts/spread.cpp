@@ -53,7 +53,8 @@ std::uint64_t NearestRank(std::span<const std::int64_t> sorted, std::uint32_t pe
 SpreadFigures ComputeSpread(const SampleTotals& totals, std::int32_t sampleCount, std::int32_t distinctSamples) {
     SpreadFigures f;
     f.samples = sampleCount;
-    f.distinctSamples = std::clamp(distinctSamples, 1, sampleCount);
+    f.certain = totals.certain;
+    f.distinctSamples = f.certain ? sampleCount : std::clamp(distinctSamples, 1, sampleCount);
     const std::int64_t* mesos = totals.mesos.data();
     f.mean = MeanMeso(mesos, sampleCount);
 
@@ -71,7 +72,12 @@ SpreadFigures ComputeSpread(const SampleTotals& totals, std::int32_t sampleCount
         ++f.byDestructions[static_cast<std::size_t>(std::clamp(d, 0, 3))];
     }
 
-    if (f.distinctSamples >= 2) {
+    if (f.certain) {
+        // Nothing was drawn, so every sample is the mean itself: nothing is left to estimate.
+        f.hasInterval = true;
+        f.intervalLow = f.mean;
+        f.intervalHigh = f.mean;
+    } else if (f.distinctSamples >= 2) {
         // Normal approximation: the mean of d independent samples lies within 1.96 standard errors of the true
         // mean 95% of the time. Samples from the first replay on copy earlier ones and add nothing, so mean and
         // deviation are those of the distinct samples, which come first.
@@ -103,7 +109,8 @@ SpreadFigures ComputeSpread(const SampleTotals& totals, std::int32_t sampleCount
 
 std::string ShareText(std::int64_t part, std::int64_t whole) {
     const double percent = whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
-    return Fixed(percent, 2) + "% (" + std::to_string(part) + " / " + std::to_string(whole) + ")";
+    return Fixed(percent, 2) + "% (" + FormatGrouped(static_cast<std::uint64_t>(std::max<std::int64_t>(part, 0))) +
+           " / " + FormatGrouped(static_cast<std::uint64_t>(std::max<std::int64_t>(whole, 0))) + ")";
 }
 
 std::vector<SpreadRow> SpreadRows(const SpreadFigures& f) {
@@ -127,6 +134,10 @@ std::vector<SpreadRow> SpreadRows(const SpreadFigures& f) {
 }
 
 std::string DistinctSamplesNote(const SpreadFigures& f) {
+    if (f.certain) {
+        return "모든 표본이 난수를 뽑지 않고 확정된 강화만으로 목표에 닿아 모두 같습니다. 되풀이가 아니므로 모두 서로 "
+               "다른 표본으로 세며, 신뢰구간은 평균 그대로입니다(폭 0).";
+    }
     if (f.distinctSamples >= f.samples) return {};
     return "난수 생성기가 한 바퀴 돌아 같은 상태로 돌아왔기 때문에, 표본 " +
            FormatGrouped(static_cast<std::uint64_t>(f.samples)) + "개 중 서로 다른 것은 " +
@@ -199,6 +210,7 @@ void WriteSampleCsv(std::ostream& out, const SampleTotals& totals, std::int32_t 
         line = std::to_string(i + 1) + ',' + std::to_string(totals.mesos[k]) + ',' +
                std::to_string(totals.failures[k]) + ',' + std::to_string(totals.destructions[k]) + ',' +
                std::to_string(totals.chanceTimes[k]) + '\n';
-        out << line;
+        // A write that failed has lost the file: formatting the rest would only keep the window waiting.
+        if (!(out << line)) return;
     }
 }

@@ -17,6 +17,8 @@ struct SpreadFigures {
     std::int32_t samples = 0;
     // Samples that are not a replay of an earlier one: the generator repeats, so a long run may hold fewer.
     std::int32_t distinctSamples = 0;
+    // Every sample was certain (no draw at all): all alike, all counted distinct, the interval the mean itself.
+    bool certain = false;
     std::uint64_t mean = 0;  // truncated to whole mesos, as the window's result shows it
     std::uint64_t median = 0;
     std::uint64_t p75 = 0;
@@ -27,13 +29,14 @@ struct SpreadFigures {
     // Samples that needed no destruction, one, two, three or more.
     std::array<std::int32_t, 4> byDestructions{};
     // The 95% confidence interval of the mean mesos, from the standard deviation over the distinct samples; only
-    // when there are at least two of them.
+    // when there are at least two of them, or when the samples are certain and the mean is exact (width 0).
     bool hasInterval = false;
     std::uint64_t intervalLow = 0;
     std::uint64_t intervalHigh = 0;
 };
 
-// The figures of the first `sampleCount` samples of the totals. `distinctSamples` is clamped to 1..sampleCount.
+// The figures of the first `sampleCount` samples of the totals. `distinctSamples` is clamped to 1..sampleCount, and
+// taken as all of them when the totals are certain.
 SpreadFigures ComputeSpread(const SampleTotals& totals, std::int32_t sampleCount, std::int32_t distinctSamples);
 
 // The nearest-rank percentile of sorted values: the smallest value with at least `percent` percent of them at or
@@ -55,13 +58,14 @@ struct SpreadRow {
 };
 std::vector<SpreadRow> SpreadRows(const SpreadFigures& figures);
 
-// A plain sentence when the run held fewer distinct samples than it played, else empty.
+// A plain sentence when the samples were certain or the run held fewer distinct samples than it played, else
+// empty.
 std::string DistinctSamplesNote(const SpreadFigures& figures);
 
 // The rows as lines, then the note when there is one: what --stats prints.
 std::string SpreadLines(const SpreadFigures& figures);
 
-// "12.34% (1234 / 10000)"
+// "12.34% (1,234 / 10,000)"
 std::string ShareText(std::int64_t part, std::int64_t whole);
 
 // The share of samples whose mesos spent are at most the budget.
@@ -89,5 +93,6 @@ struct Histogram {
 // One bin between each pair of the axis's edges (MakeAmountAxis over the smallest and the largest amount).
 Histogram MakeHistogram(std::span<const std::int64_t> mesos);
 
-// The per-sample table the runner's --csv writes: a header line, then one line per sample.
+// The per-sample table the runner's --csv writes: a header line, then one line per sample. Stops at the first write
+// that fails.
 void WriteSampleCsv(std::ostream& out, const SampleTotals& totals, std::int32_t sampleCount);

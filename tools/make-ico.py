@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Assembles the Windows icon res/windows/melvora.ico from the star PNGs res/icons/melvora-{16,24,32,48}.png.
+"""Assembles the Windows icon res/windows/melvora.ico from the star PNGs res/icons/melvora-{16,24,32,48,256}.png.
 
-Every size is stored as a 32-bit BGRA bitmap with its AND mask, the form every Windows version and wine read for
-these small sizes. Only the standard library is used, so the output is byte-for-byte the same on every machine.
+The small sizes are stored as 32-bit BGRA bitmaps with their AND masks, the form every Windows version and wine
+read; the 256-pixel image, which Explorer shows in its large views, is stored as the PNG itself, as Windows Vista
+and later keep it (a bitmap would take 256 KiB). Only the standard library is used, so the output is
+byte-for-byte the same on every machine.
 
     tools/make-ico.py [ICONS_DIR [OUTPUT]]
 """
@@ -13,6 +15,7 @@ import sys
 import zlib
 
 SIZES = (16, 24, 32, 48)
+PNG_SIZE = 256
 
 
 def read_png(path):
@@ -80,9 +83,16 @@ def main():
     out = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else root / "res" / "windows" / "melvora.ico"
     images = [read_png(icons / f"melvora-{size}.png") for size in SIZES]
     entries = [bitmap_entry(*image) for image in images]
+    large = icons / f"melvora-{PNG_SIZE}.png"
+    width, height, _ = read_png(large)
+    if (width, height) != (PNG_SIZE, PNG_SIZE):
+        raise SystemExit(f"{large}: expected {PNG_SIZE}x{PNG_SIZE}, got {width}x{height}")
+    images.append((width, height, None))
+    entries.append(large.read_bytes())
     directory = struct.pack("<HHH", 0, 1, len(entries))
     offset = 6 + 16 * len(entries)
     for (width, height, _), entry in zip(images, entries):
+        # A width or height of 256 is written as 0.
         directory += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(entry), offset)
         offset += len(entry)
     out.parent.mkdir(parents=True, exist_ok=True)

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <system_error>
 
 using namespace res;
 using platform::MessageBoxIcon;
@@ -209,6 +210,10 @@ void CmelvoraDlg::OnBnClickedStart() {
     } catch (const SampleTooLong& e) {
         // The progress line keeps the sample that stopped the run.
         ShowMessageBox(SampleTooLongText(e), MessageBoxIcon::Exclamation);
+    } catch (const std::system_error& e) {
+        // The run plays on the window's own thread when the system has no other; this is what even that lacked.
+        ShowMessageBox("시스템 자원이 부족하여 실행을 마치지 못했습니다.\n(" + e.code().message() + ")",
+                       MessageBoxIcon::Exclamation);
     }
 }
 

@@ -1,19 +1,18 @@
 #include "ui/spread_dialog.h"
 
 #include "res/resource.h"
+#include "system/atomic_file.h"
 #include "texts/exact_window_texts.h"
 #include "texts/result_texts.h"
 #include "ui/amount_chart.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <ostream>
 #include <string>
-#include <system_error>
 
 using namespace res;
 using platform::Canvas;
@@ -107,19 +106,14 @@ void CSpreadDlg::OnSaveCsv() {
     const std::optional<std::string> path =
         AskSaveFileName({"표본별 결과를 CSV로 저장", "melvora-samples.csv", "CSV 파일", "csv"});
     if (!path) return;
-    const std::filesystem::path file(std::u8string(path->begin(), path->end()));
-    errno = 0;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) {
-        WriteSampleCsv(out, totals_, sampleCount_);
-        out.close();
-    }
-    if (!out) {
-        const int error = errno;
-        std::string text = "파일을 저장하지 못했습니다.\n" + *path;
-        if (error != 0) text += "\n(" + std::generic_category().message(error) + ")";
-        ShowMessageBox(text, platform::MessageBoxIcon::Exclamation);
-    }
+    // Written whole or not at all: a file it replaces stays as it was until the new one is complete on the disk.
+    AtomicFile file(std::filesystem::path(std::u8string(path->begin(), path->end())));
+    std::ostream out(&file);
+    WriteSampleCsv(out, totals_, sampleCount_);
+    if (out.flush() && file.Commit()) return;
+    std::string text = "파일을 저장하지 못했습니다.\n" + *path;
+    if (!file.Reason().empty()) text += "\n(" + file.Reason() + ")";
+    ShowMessageBox(text, platform::MessageBoxIcon::Exclamation);
 }
 
 void CSpreadDlg::DrawChart(Canvas& canvas) {

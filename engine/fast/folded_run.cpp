@@ -156,13 +156,14 @@ void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& t
     const std::int32_t limit = settings.starLimit;
 
     if (tables.Drawless()) {
-        // Every sample is the start chain alone and they all start from the same generator state.
+        // Every sample is the start chain alone: certain, so all are alike without one replaying another.
         for (state.sampleIndex = 0; state.sampleIndex < n; ++state.sampleIndex) {
             Store(totals, tables.Prefix());
             observer.OnSampleCompleted(static_cast<std::int32_t>(tables.Prefix().attempts), target,
                                        state.sampleIndex + 1, target, limit);
         }
-        totals.distinctSamples = 1;
+        totals.distinctSamples = n;
+        totals.certain = true;
         state.currentStar = target;
         state.dropStreak = 0;
         return;
@@ -185,7 +186,7 @@ void PlayFoldedRun(const SimSettings& settings, SimState& state, SampleTotals& t
         copyTheRest = player.Play(state, run, before);
         if (!copyTheRest && state.sampleIndex < n) {
             copyTheRest = PlayOnThreads(tables, settings, state, totals, observer, periodShortcut, threads,
-                                        tuning.chunkBlocks, starts, attempts, run);
+                                        tuning.chunkBlocks, tuning.startThread, starts, attempts, run);
         }
     }
     if (!copyTheRest) copyTheRest = player.Play(state, run, ~std::uint64_t{0});

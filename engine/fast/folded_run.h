@@ -2,8 +2,9 @@
 
 // The parts of a folded run that the single thread and the worker threads share.
 #include "engine/fast/folded_tables.h"
-#include "engine/run.h"
+#include "engine/fast/run_paths.h"
 #include "engine/fast/sample_starts.h"
+#include "engine/run.h"
 
 #include <cstdint>
 #include <limits>
@@ -25,12 +26,14 @@ struct RunPosition {
     std::int32_t repeatOf = -1;
 };
 
-// Plays samples on `threads` threads, the caller's among them, from the sample at state.sampleIndex, which starts
-// where `run` says. Returns true when a sample starts where an earlier one did
-// and the shortcut is to copy the rest; false when every sample is played, or when the rest is left to the single
-// thread (chunks that do not merge, or a very long sample), with `run` at the start of the next sample to play.
+// Plays samples on up to `threads` threads, the caller's among them, from the sample at state.sampleIndex, which
+// starts where `run` says; the workers come from `startThread` (std::jthread when empty), and those the system
+// refuses are done without. Returns true when a sample starts where an earlier one did and the shortcut is to copy
+// the rest; false when every sample is played, or when the rest is left to the single thread (no worker could
+// start, chunks that do not merge, or a very long sample), with `run` at the start of the next sample to play.
 bool PlayOnThreads(const FoldedTables& tables, const SimSettings& settings, SimState& state, SampleTotals& totals,
                    SampleObserver& observer, bool periodShortcut, int threads, std::uint32_t chunkBlocks,
-                   SampleStarts& starts, std::vector<std::int32_t>& attempts, RunPosition& run);
+                   const ThreadStarter& startThread, SampleStarts& starts, std::vector<std::int32_t>& attempts,
+                   RunPosition& run);
 
 }  // namespace folded

@@ -10,7 +10,9 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace folded {
@@ -116,7 +118,8 @@ ChunkResult PlayChunk(const FoldedTables& tables, std::uint32_t chunkStart, std:
 // exactly as many threads and none of them sleeps and wakes for every chunk.
 class ChunkPool {
 public:
-    ChunkPool(const FoldedTables& tables, std::uint32_t firstStart, int threads, std::uint32_t chunkBlocks)
+    ChunkPool(const FoldedTables& tables, std::uint32_t firstStart, int threads, std::uint32_t chunkBlocks,
+              const ThreadStarter& startThread)
         : tables_(tables), chunkBlocks_(chunkBlocks), nextChunk_(RandomJumpOf(std::uint64_t{4} * chunkBlocks)) {
         // Chunks played ahead of the stitching: enough that a worker rarely waits while the run's thread plays a
         // chunk of its own, few enough that little is played past the run's end.
@@ -124,7 +127,19 @@ public:
         slots_.resize(window_);
         ready_.assign(window_, false);
         starts_ = firstStart;
-        for (int w = 1; w < threads; ++w) threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+        threads_.reserve(static_cast<std::size_t>(threads - 1));
+        // A system out of threads or memory (a process limit, ulimit -v) refuses some: the run is exact on any
+        // number of them, so it goes on with those it got.
+        for (int w = 1; w < threads; ++w) {
+            std::function<void(std::stop_token)> work = [this](std::stop_token stop) { Work(stop); };
+            try {
+                threads_.push_back(startThread ? startThread(std::move(work)) : std::jthread(std::move(work)));
+            } catch (const std::system_error&) {
+                break;
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+        }
     }
     ~ChunkPool() {
         for (std::jthread& thread : threads_) thread.request_stop();
@@ -134,6 +149,9 @@ public:
         }
         changed_.notify_all();
     }
+
+    // The worker threads that started, beside the run's own.
+    std::size_t Workers() const { return threads_.size(); }
 
     // The next chunk in order.
     ChunkResult Next() {
@@ -205,11 +223,13 @@ private:
 
 bool PlayOnThreads(const FoldedTables& tables, const SimSettings& settings, SimState& state, SampleTotals& totals,
                    SampleObserver& observer, bool periodShortcut, int threads, std::uint32_t chunkBlocks,
-                   SampleStarts& starts, std::vector<std::int32_t>& attempts, RunPosition& run) {
+                   const ThreadStarter& startThread, SampleStarts& starts, std::vector<std::int32_t>& attempts,
+                   RunPosition& run) {
     const RandomJump nextChunk = RandomJumpOf(std::uint64_t{4} * chunkBlocks);
     const std::int32_t n = settings.sampleCount;
     // The first chunk starts where the next sample does.
-    ChunkPool pool(tables, run.generator, threads, chunkBlocks);
+    ChunkPool pool(tables, run.generator, threads, chunkBlocks, startThread);
+    if (pool.Workers() == 0) return false;  // no thread to be had: the single thread plays it all, from here
     Tally carry = tables.Prefix();  // the sample under way, as far as it has been stitched
     unsigned pathState = tables.StartState();
     std::uint64_t chunkBlock = run.blocks;  // where the chunk to stitch next starts, in blocks into the run

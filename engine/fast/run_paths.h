@@ -3,7 +3,10 @@
 #include "engine/run.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 // The ways a run can be played. All give the same totals, the same completion notifications and leave the generator
 // in the same state; they differ in speed and in how often OnAttemptStarting comes.
@@ -34,11 +37,17 @@ inline constexpr std::uint64_t kBlocksBeforeThreads = std::uint64_t{1} << 18;
 // from the tables; the single thread's head start remains for shorter runs, since a few samples may well run long.
 inline constexpr double kLongRunBlocks = 2.0 * kBlocksBeforeThreads;
 
+// Starts one worker thread running `work`. A system that has no thread to give throws std::system_error, as
+// std::jthread does; the run then plays on with the threads it has, down to its own alone.
+using ThreadStarter = std::function<std::jthread(std::function<void(std::stop_token)> work)>;
+
 // How the paths on threads cut a run; tests choose small figures, to stitch many chunks, and where threads take
-// over. Without `blocksBeforeThreads`, the run's expected length chooses it.
+// over. Without `blocksBeforeThreads`, the run's expected length chooses it; without `startThread`, std::jthread
+// starts the workers (tests put in one that fails as a system out of threads does).
 struct ThreadTuning {
     std::uint32_t chunkBlocks = kChunkBlocks;
     std::optional<std::uint64_t> blocksBeforeThreads;
+    ThreadStarter startThread;
 };
 
 // RunSimulation played by the given path.

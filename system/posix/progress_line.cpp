@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 
 namespace {
 
@@ -12,12 +13,16 @@ constexpr char kClearLine[] = "\r\033[K";
 // What the interrupt handler may read: written by the run's thread only, read by the handler.
 volatile std::sig_atomic_t gLineShown = 0;
 int gLineFd = -1;
-struct sigaction gPreviousInterrupt;
-bool gHandlerInstalled = false;
+
+// The signals that stop a run by default with a line on the terminal: Ctrl-C, and kill's own.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+constexpr std::size_t kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
+struct sigaction gPrevious[kStopSignalCount];
+bool gInstalled[kStopSignalCount] = {};
 
 extern "C" void ClearLineOnInterrupt(int signal) {
     // Only async-signal-safe calls: write, then the default action (restored by SA_RESETHAND) stops the program
-    // as an interrupt, so the shell sees status 130 and a script around it stops too.
+    // by the same signal, so the shell sees status 130 (143 for SIGTERM) and a script around it stops too.
     if (gLineShown != 0) {
         const ssize_t ignored = write(gLineFd, kClearLine, sizeof kClearLine - 1);
         static_cast<void>(ignored);
@@ -39,22 +44,26 @@ void WriteAll(int fd, std::string_view text) {
 ProgressLine::ProgressLine(int fd) : fd_(fd) {
     gLineFd = fd;
     gLineShown = 0;
-    struct sigaction previous {};
-    // An interrupt the caller ignores (a background job) stays ignored.
-    if (sigaction(SIGINT, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN && !gHandlerInstalled) {
+    for (std::size_t i = 0; i < kStopSignalCount; ++i) {
+        struct sigaction previous {};
+        // A signal the caller ignores (an interrupt to a background job) stays ignored, one it handles is its own.
+        if (gInstalled[i] || sigaction(kStopSignals[i], nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) {
+            continue;
+        }
         struct sigaction action {};
         action.sa_handler = ClearLineOnInterrupt;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;
-        if (sigaction(SIGINT, &action, &gPreviousInterrupt) == 0) gHandlerInstalled = true;
+        if (sigaction(kStopSignals[i], &action, &gPrevious[i]) == 0) gInstalled[i] = true;
     }
 }
 
 ProgressLine::~ProgressLine() {
     Clear();
-    if (gHandlerInstalled) {
-        sigaction(SIGINT, &gPreviousInterrupt, nullptr);
-        gHandlerInstalled = false;
+    for (std::size_t i = 0; i < kStopSignalCount; ++i) {
+        if (!gInstalled[i]) continue;
+        sigaction(kStopSignals[i], &gPrevious[i], nullptr);
+        gInstalled[i] = false;
     }
 }
 

@@ -2,9 +2,14 @@
 
 #include "system/win32/windows_api.h"
 
+#include <io.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <streambuf>
 #include <string>
+#include <system_error>
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
@@ -110,6 +115,30 @@ private:
     std::string pending_;
 };
 
+FailureRecordingBuffer* standardOutput = nullptr;
+
+// A write through the C runtime (a file, a pipe, NUL) sets errno and the Windows error beside it; a console write
+// sets the Windows error alone. A pipe whose reader has gone fails with ERROR_NO_DATA or ERROR_BROKEN_PIPE.
+OutputFailure DescribeWindowsError() {
+    const DWORD last = GetLastError();
+    const int error = errno;
+    const unsigned long system = error != 0 ? _doserrno : last;
+    // The C runtime maps these to EINVAL; the Windows error of the write that failed says what it was. Wine reports
+    // a Unix pipe whose reader has gone (`| head -1`) as ERROR_PIPE_NOT_CONNECTED.
+    const auto gone = [](unsigned long code) {
+        return code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED;
+    };
+    OutputFailure failure;
+    failure.readerGone = error == EPIPE || gone(system) || gone(last);
+    // The C runtime's words where it has them, the same as on other systems.
+    if (error != 0) {
+        failure.reason = std::generic_category().message(error);
+    } else if (system != 0) {
+        failure.reason = std::system_category().message(static_cast<int>(system));
+    }
+    return failure;
+}
+
 void UseConsoleFor(std::ostream& stream, DWORD which) {
     const HANDLE handle = GetStdHandle(which);
     // Never deleted: the standard streams are flushed at exit, after every object of this program is gone.
@@ -125,11 +154,20 @@ void SetUpConsoleStreams() {
     UseConsoleFor(std::cout, STD_OUTPUT_HANDLE);
     UseConsoleFor(std::cerr, STD_ERROR_HANDLE);
     UseConsoleFor(std::clog, STD_ERROR_HANDLE);
+    standardOutput = &RecordFailuresOf(std::cout, DescribeWindowsError);
+}
+
+OutputFailure StandardOutputFailure() {
+    return standardOutput != nullptr ? standardOutput->Failure() : OutputFailure{};
 }
 
 bool StandardOutputIsOpen() {
     const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || _get_osfhandle(1) == -1) return false;
+    // A handle can stand for nothing (a descriptor closed with `>&-` before wine started the program): writing
+    // nothing to it tells, without writing anything anywhere else.
+    DWORD written = 0;
+    return WriteFile(handle, "", 0, &written, nullptr) != 0 || GetLastError() != ERROR_INVALID_HANDLE;
 }
 
 bool StandardErrorIsConsole() {

@@ -186,4 +186,38 @@ TEST(CliOptions, PrintableTextEscapesWhatATerminalWouldActOn) {
     }
 }
 
+TEST(CliOptions, ALongBadArgumentIsEchoedCut) {
+    // 64 characters of what was typed, whole UTF-8 characters, then "…": a 128 KB argument gives a short line.
+    struct Case {
+        std::vector<std::string> args;
+        std::string echoed;
+    };
+    const std::string hangul64 = [] {
+        std::string text;
+        for (int i = 0; i < 64; ++i) text += "가";
+        return text;
+    }();
+    const Case cases[] = {
+        {{"--samples", std::string(131072, '9')}, "'" + std::string(64, '9') + "…'"},
+        {{"--kind", hangul64 + "나"}, "'" + hangul64 + "…'"},
+        {{"--kind", hangul64}, "'" + hangul64 + "'"},  // exactly the limit: nothing cut
+        {{"--event", std::string(100, '\x1b')},
+         "'" +
+             [] {
+                 std::string escaped;
+                 for (int i = 0; i < 64; ++i) escaped += "\\e";
+                 return escaped;
+             }() +
+             "…'"},
+        {{std::string(1000, 'x')}, "'" + std::string(64, 'x') + "…'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const ParsedOptions parsed = ParseOptions(c.args);
+        ASSERT_FALSE(parsed.options);
+        EXPECT_NE(parsed.error.find(c.echoed), std::string::npos) << parsed.error;
+        EXPECT_LT(parsed.error.size(), 400u);
+    }
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 
 #ifndef _WIN32
 #include <sys/wait.h>
+
+#include <csignal>
 #endif
 #include <array>
 #include <cstdio>
@@ -150,6 +152,28 @@ TEST(CliRunner, IntervalOfTheMeanCountsOnlyDistinctSamples) {
     }
 }
 
+TEST(CliRunner, StatisticsOfCertainSamplesSayTheyAreCertain) {
+    // No draw at all: every sample is the same because it is certain, not because the generator came round.
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"100% event, 10 to 11", {"--stats", "--samples", "5", "--event", "100", "--start", "10", "--target", "11"}},
+        {"start equal to target", {"--stats", "--samples", "5", "--start", "12", "--target", "12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--seed", "1"});
+        const std::string out = RunCli(args);
+        EXPECT_NE(out.find("서로 다른 표본  : 5 / 5\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("한 바퀴"), std::string::npos) << out;
+        EXPECT_EQ(out.find("신뢰구간)  : -"), std::string::npos) << out;
+        EXPECT_NE(out.find("모든 표본이 난수를 뽑지 않고"), std::string::npos) << out;
+    }
+}
+
 bool LongRunsSkipped() {
 #ifdef NDEBUG
     return false;
@@ -206,7 +230,9 @@ TEST(CliExecutable, ExitStatusAndMessages) {
     };
     const Case cases[] = {
         {"--seed 1 --starcatch 0 --target 2", 0, "11-1. 소비 메소(평균)  : 407,000 메소\n"},
-        {"--version", 0, "melvora-cli 2.0.0.1 (멜보라 시뮬레이션)"},
+        {"--version", 0,
+         "melvora-cli 2.0.0.1 (멜보라 시뮬레이션)\n"
+         "Copyright (c) 2026 The 멜보라 시뮬 authors\nMIT License: "},
         {"--help", 0, "Usage: melvora-cli"},
         {"--frobnicate", 2, "melvora-cli: unknown option '--frobnicate'"},
         {"--level 90 --target 10", 2, "above the star limit 5 of a level-90 normal item"},
@@ -231,15 +257,17 @@ TEST(CliExecutable, LostOutputIsAnError) {
     };
     const Case cases[] = {
         {"--samples 3 --seed 1", ">/dev/full", "melvora-cli: could not write standard output: No space left on device"},
-        {"--samples 3 --seed 1 --csv", ">/dev/full", "could not write standard output"},
-        {"--samples 3 --seed 1 --stats", ">/dev/full", "could not write standard output"},
-        {"--cost-table", ">/dev/full", "could not write standard output"},
-        {"--help", ">/dev/full", "could not write standard output"},
-        {"--version", ">/dev/full", "could not write standard output"},
+        {"--samples 3 --seed 1 --csv", ">/dev/full", "could not write standard output: No space left on device"},
+        {"--samples 3 --seed 1 --stats", ">/dev/full", "could not write standard output: No space left on device"},
+        {"--cost-table", ">/dev/full", "could not write standard output: No space left on device"},
+        {"--help", ">/dev/full", "could not write standard output: No space left on device"},
+        {"--version", ">/dev/full", "could not write standard output: No space left on device"},
         {"--samples 3 --seed 1", ">&-", "melvora-cli: standard output is closed"},
         {"--help", ">&-", "melvora-cli: standard output is closed"},
-        // Large enough to outgrow every buffer, so the loss shows while the output is written.
-        {"--samples 200000 --seed 1 --csv --quiet", ">/dev/full", "could not write standard output"},
+        // Large enough to outgrow every buffer, so the loss shows while the output is written: the reason of that
+        // first failed write is kept.
+        {"--samples 200000 --seed 1 --csv --quiet", ">/dev/full",
+         "melvora-cli: could not write standard output: No space left on device\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.arguments) + " " + c.redirect);
@@ -267,6 +295,27 @@ TEST(CliExecutable, MemoryRefusalCountsTheSortedCopyAndSeesUlimit) {
 #endif
 }
 
+TEST(CliExecutable, ARunWithoutThreadsPlaysOnOneThread) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers cannot start under an address-space limit";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "Windows has no ulimit";
+#else
+    // An address-space limit that leaves no room for a thread's stack: the run that would start threads plays on
+    // its own and prints what it prints unlimited.
+    const std::string run = std::string(MELVORA_CLI_PATH) + " --samples 1000 --target 22 --seed 1 --quiet 2>&1";
+    const auto [status, expected] = Shell(run);
+    ASSERT_EQ(status, 0) << expected;
+    const std::string limited = "ulimit -s 8192 && ulimit -v 12000 && ";
+    if (Shell(limited + MELVORA_CLI_PATH + " --cost-table >/dev/null 2>&1").first != 0) {
+        GTEST_SKIP() << "the runner does not start at all in 12,000 KB here";
+    }
+    const auto [limitedStatus, output] = Shell(limited + run);
+    EXPECT_EQ(limitedStatus, 0);
+    EXPECT_EQ(output, expected);
+#endif
+}
+
 TEST(CliExecutable, AReaderThatStopsEarlyGetsNoMessage) {
 #ifdef _WIN32
     GTEST_SKIP() << "needs a POSIX shell and head";
@@ -281,6 +330,38 @@ TEST(CliExecutable, AReaderThatStopsEarlyGetsNoMessage) {
     while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) messages.append(buffer.data(), n);
     EXPECT_EQ(messages, "");
 #endif
+}
+
+TEST(CliExecutable, APipeClosedEarlyEndsTheRunnerQuietly) {
+    // The runner writes into a pipe whose reader takes one line and closes it: a broken pipe (EPIPE; on Windows
+    // ERROR_NO_DATA or ERROR_BROKEN_PIPE) ends it without a word on standard error, on every system.
+    const std::string errors = testing::TempDir() + "melvora_pipe_closed_early.txt";
+    std::remove(errors.c_str());
+    // Unquoted: cmd.exe takes a command with more than two quotes apart. The temporary folder has no spaces.
+    const std::string command = "\"" MELVORA_CLI_PATH "\" --samples 300000 --seed 1 --csv --quiet 2>" + errors;
+    FILE* pipe = OpenPipe(command);
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 256> line{};
+    ASSERT_NE(std::fgets(line.data(), static_cast<int>(line.size()), pipe), nullptr);
+    EXPECT_STREQ(line.data(), "sample,mesos,failures,destructions,chance_times\n");
+    const int status = ClosePipe(pipe);
+#ifdef _WIN32
+    EXPECT_EQ(ExitCode(status), 1);
+#else
+    // Ended by SIGPIPE (which the shell between reports as 128 + 13), or by EPIPE with status 1 when the signal is
+    // ignored.
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) || ExitCode(status) == 128 + SIGPIPE ||
+                ExitCode(status) == 1)
+        << status;
+#endif
+    std::string messages;
+    if (FILE* file = std::fopen(errors.c_str(), "rb")) {
+        std::array<char, 4096> buffer;
+        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file)) messages.append(buffer.data(), n);
+        std::fclose(file);
+    }
+    EXPECT_EQ(messages, "");
+    std::remove(errors.c_str());
 }
 
 }  // namespace

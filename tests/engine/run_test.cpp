@@ -124,6 +124,36 @@ TEST(RunSimulation, StartEqualToTargetMakesNoAttempt) {
     }
 }
 
+TEST(RunSimulation, CertainSamplesAreAllDistinct) {
+    // Samples that draw nothing are alike because they are certain, not because the generator came round.
+    struct Case {
+        const char* name;
+        SimSettings settings;
+        bool certain;
+    };
+    SimSettings event = Level150(5, 10, 11);
+    event.event100 = true;
+    SimSettings eventFromZero = Level150(4, 0, 1, 0.0);
+    eventFromZero.event100 = true;
+    const Case cases[] = {
+        {"start equal to target", Level150(3, 7, 7), true},
+        {"100% event, 10 to 11", event, true},
+        {"100% event, 0 to 1", eventFromZero, true},
+        {"a drawn step", Level150(5, 10, 11), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeedRandom(1);
+        SimState state;
+        SampleTotals totals;
+        RecordingObserver observer;
+        ASSERT_TRUE(RunSimulation(c.settings, state, totals, observer));
+        EXPECT_EQ(observer.reported.certain, c.certain);
+        EXPECT_EQ(observer.reported.distinctSamples, c.settings.sampleCount);
+        EXPECT_FALSE(totals.certain) << "released with the totals";
+    }
+}
+
 TEST(RunSimulation, NotificationsFollowEachSample) {
     SeedRandom(2024);
     SimSettings s = Level150(50, 10, 18);

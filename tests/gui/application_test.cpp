@@ -1,6 +1,8 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,6 +35,15 @@ TEST(Application, StartsTheMainWindowAndEndsWhenItCloses) {
     EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("2.0.0.1"));
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_EQ(application.MainWindow(), nullptr);
+
+    // Qt's own words in Korean, when its translations are installed.
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(translations + QStringLiteral("/qtbase_ko.qm"))) {
+        GTEST_SKIP() << "Qt's Korean translations are not installed (qt6-translations-l10n)";
+    }
+    const char* overwrite = "%1 already exists.\nDo you want to replace it?";
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", overwrite), QString::fromLatin1(overwrite));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("취소"));
 }
 
 }  // namespace

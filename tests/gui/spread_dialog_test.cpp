@@ -10,9 +10,13 @@
 #include "ui/platform/number_text.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -322,6 +326,36 @@ TEST_F(SpreadDialogTest, CsvCancelledOrNotWritable) {
     EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
 }
 
+TEST_F(SpreadDialogTest, CsvThatCannotBeWrittenWholeKeepsTheFileItWouldReplace) {
+    // A file size limit fails the write half-way, as a nearly full disk does: the message shows, with the system's
+    // reason, and the old file stays whole, with no temporary file beside it.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = QDir(folder.path()).filePath(QStringLiteral("표본.csv")).toStdString();
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+    const std::string old = "sample,mesos,failures,destructions,chance_times\n1,100,0,0,0\n";
+    std::ofstream(file, std::ios::binary) << old;
+    platform::SetSaveFileAnswer([&](const platform::SaveFileRequest&) { return path; });
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;  // the run's 200 lines take several times as much
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ModalRecorder recorder;
+    Click("IDC_SAVE_CSV");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].text,
+              QStringLiteral("파일을 저장하지 못했습니다.\n") + Utf8(path) + QStringLiteral("\n(File too large)"));
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("표본.csv")});
+}
+
 TEST_F(SpreadDialogTest, ChartDrawsABarPerFilledBinAndLabelsTheAmounts) {
     RecordingCanvas canvas;
     spread->DrawChart(canvas);
@@ -353,6 +387,31 @@ TEST_F(SpreadDialogTest, ChartDrawsABarPerFilledBinAndLabelsTheAmounts) {
     // The exact curve of the run's settings, across the same axis.
     EXPECT_GT(canvas.LinesOf(kExactShareColor).size(), 400u);
     EXPECT_TRUE(canvas.Drew(SpreadChartLegend(h.axis.logarithmic, true)));
+}
+
+TEST_F(SpreadDialogTest, TheLargestCountsTheWindowAdmitsFitTheirControls) {
+    // The window admits runs of up to 10,000 samples: every share and count at that size is shown whole.
+    const std::string share = ShareText(10000, 10000);
+    ASSERT_EQ(share, "100.00% (10,000 / 10,000)");
+    struct Case {
+        const char* control;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"IDC_SPREAD_DESTROY0", share},
+        {"IDC_SPREAD_DESTROY1", share},
+        {"IDC_SPREAD_DESTROY2", share},
+        {"IDC_SPREAD_DESTROY3", share},
+        {"IDC_SPREAD_DISTINCT", "10,000 / 10,000"},
+        {"IDC_BUDGET_SHARE", share},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* control = Find<QWidget>(c.control);
+        ASSERT_NE(control, nullptr);
+        const int needed = QFontMetrics(control->font()).horizontalAdvance(Utf8(c.text));
+        EXPECT_LE(needed, control->contentsRect().width());
+    }
 }
 
 TEST_F(SpreadDialogTest, ChartIsPaintedThroughTheWindow) {

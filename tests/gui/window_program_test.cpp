@@ -84,19 +84,30 @@ TEST(WindowProgram, AnswersHelpAndVersionAndSaysWhenThereIsNoDisplay) {
         int status;
         const char* output;
     };
-    const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " MELVORA_WINDOW_PATH;
+    const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
     const Case cases[] = {
         {"", 1, "melvora: no display to show the window on"},
         {"", 1, "melvora-cli plays the same simulations without a window"},
         {" --help", 0, "Usage: melvora [OPTION]..."},
         {" -h", 0, "Usage: melvora [OPTION]..."},
-        {" --version", 0, "melvora 2.0.0.1 (멜보라 시뮬레이션)\n"},
+        {" --version", 0,
+         "melvora 2.0.0.1 (멜보라 시뮬레이션)\nCopyright (c) 2026 The 멜보라 시뮬 authors\nMIT License: "},
         {" -V", 0, "melvora 2.0.0.1"},
         {" --help 2>&1 >/dev/full", 1, "melvora: could not write standard output: No space left on device"},
+        // A display named but not there, and a platform plugin that does not exist: the same message, no abort.
+        {"DISPLAY=:999", 1,
+         "melvora: no display to show the window on (the window system could not be opened).\n"
+         "melvora-cli plays the same simulations without a window; see melvora-cli --help.\n"},
+        {"DISPLAY=:999 QT_QPA_PLATFORM=nosuchplugin", 1,
+         "melvora: no display to show the window on (the window system could not"},
     };
     for (const Case& c : cases) {
+        // A command that starts with a variable is the environment, the window program comes after it.
+        const std::string arguments = c.command;
+        const bool environment = !arguments.empty() && arguments[0] != ' ';
         const std::string command =
-            bare + c.command + (std::string(c.command).find("2>&1") == std::string::npos ? " 2>&1" : "");
+            bare + (environment ? arguments + " " MELVORA_WINDOW_PATH : MELVORA_WINDOW_PATH + arguments) +
+            (arguments.find("2>&1") == std::string::npos ? " 2>&1" : "");
         SCOPED_TRACE(command);
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
         std::string output;

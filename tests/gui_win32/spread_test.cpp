@@ -179,4 +179,76 @@ TEST_F(Win32SpreadTest, SaysWhetherTheExactMeanLiesInTheRunsInterval) {
     }
 }
 
+TEST_F(Win32SpreadTest, TheLargestCountsFitAndAFailedSaveKeepsTheOldFile) {
+    // The most samples the window admits, short ones: every share and count shows whole in its control.
+    Type(IDC_SAMPLES, "10000");
+    Type(IDC_START_STAR, "0");
+    Type(IDC_TARGET_STAR, "1");
+    {
+        BoxRecorder notice;
+        Start(5);
+        ASSERT_EQ(notice.shown.size(), 1u);
+    }
+    // A folder where the file would go: the new file cannot replace it, and what was there stays with nothing left
+    // beside it.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "melvora-spread-keep";
+    std::filesystem::remove_all(folder);
+    const std::filesystem::path csv = folder / "samples.csv";
+    std::filesystem::create_directories(csv);
+    std::ofstream(csv / "old.txt", std::ios::binary) << "old\n";
+    platform::SetSaveFileAnswer([&](const platform::SaveFileRequest&) { return csv.string(); });
+
+    struct Fit {
+        int control;
+        std::string text;
+        int needed = 0;
+        int width = 0;
+    };
+    const std::string share = ShareText(10000, 10000);
+    std::vector<Fit> fits = {{IDC_SPREAD_DESTROY0, share},
+                             {IDC_SPREAD_DESTROY1, share},
+                             {IDC_SPREAD_DESTROY2, share},
+                             {IDC_SPREAD_DESTROY3, share},
+                             {IDC_SPREAD_DISTINCT, "10,000 / 10,000"},
+                             {IDC_BUDGET_SHARE, share}};
+    std::vector<BoxRecorder::Shown> boxes;
+    ModalCloser closer(Hwnd());
+    closer.act = [&](HWND spread) {
+        for (Fit& fit : fits) {
+            HWND control = GetDlgItem(spread, fit.control);
+            RECT rect{};
+            GetClientRect(control, &rect);
+            fit.width = rect.right;
+            HDC dc = GetDC(control);
+            const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+            const std::wstring wide = platform::win32::Widen(fit.text);
+            SIZE size{};
+            GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+            fit.needed = size.cx;
+            SelectObject(dc, old);
+            ReleaseDC(control, dc);
+        }
+        BoxRecorder recorder;
+        SendMessageW(GetDlgItem(spread, IDC_SAVE_CSV), BM_CLICK, 0, 0);
+        boxes = recorder.shown;
+        PostMessageW(spread, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    Click(IDC_SPREAD);
+    ASSERT_EQ(closer.seen.size(), 1u);
+    for (const Fit& fit : fits) {
+        SCOPED_TRACE(fit.control);
+        EXPECT_GT(fit.needed, 0);
+        EXPECT_LE(fit.needed, fit.width);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("파일을 저장하지 못했습니다.\n" + csv.string(), 0), 0u) << boxes[0].text;
+    std::ifstream file(csv / "old.txt", std::ios::binary);
+    std::ostringstream kept;
+    kept << file.rdbuf();
+    file.close();
+    EXPECT_EQ(kept.str(), "old\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "win32_fixture.h"
 
+#include "ui/platform/win32/message_box_fit.h"
+
 #include <cstdint>
 
 using platform::win32::Narrow;
@@ -18,7 +20,7 @@ BoxRecorder::BoxRecorder() {
             if (whileOpen) whileOpen();
             if (!realBoxes) return IDOK;
             ModalCloser closer(owner);
-            const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+            const int answer = platform::win32::MessageBoxFittedToLines(owner, text.c_str(), caption.c_str(), type);
             shown.back().onScreen = !closer.seen.empty();
             return answer;
         });

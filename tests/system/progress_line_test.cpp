@@ -60,41 +60,45 @@ void ReadTerminal(int master, std::string& seen, const std::string& until) {
 }
 
 TEST(ProgressLine, FitsANarrowTerminalAndIsClearedOnInterrupt) {
-    winsize size{};
-    size.ws_col = 30;
-    size.ws_row = 24;
-    int master = -1;
-    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-    ASSERT_NE(child, -1) << "forkpty: " << errno;
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        execl(MELVORA_CLI_PATH, MELVORA_CLI_PATH, "--samples", "5000000", "--target", "22", "--seed", "1",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::string seen;
-    ReadTerminal(master, seen, " samples, ");
-    ASSERT_NE(seen.find(" samples, "), std::string::npos) << seen;
-    kill(child, SIGINT);
-    ReadTerminal(master, seen, "");
-    close(master);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    // Ctrl-C, and SIGTERM as kill sends it: either way the line goes before the runner stops by that signal.
+    for (const int stop : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(stop == SIGINT ? "SIGINT" : "SIGTERM");
+        winsize size{};
+        size.ws_col = 30;
+        size.ws_row = 24;
+        int master = -1;
+        const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+        ASSERT_NE(child, -1) << "forkpty: " << errno;
+        if (child == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            execl(MELVORA_CLI_PATH, MELVORA_CLI_PATH, "--samples", "5000000", "--target", "22", "--seed", "1",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string seen;
+        ReadTerminal(master, seen, " samples, ");
+        ASSERT_NE(seen.find(" samples, "), std::string::npos) << seen;
+        kill(child, stop);
+        ReadTerminal(master, seen, "");
+        close(master);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << "status " << status;
 
-    // Every line written is shorter than the terminal, and the last thing written clears it.
-    std::size_t from = 0;
-    while ((from = seen.find('\r', from)) != std::string::npos) {
-        const std::size_t end = seen.find("\033[K", from);
-        ASSERT_NE(end, std::string::npos) << seen;
-        EXPECT_LT(end - from - 1, 30u) << seen.substr(from + 1, end - from - 1);
-        from = end;
+        // Every line written is shorter than the terminal, and the last thing written clears it.
+        std::size_t from = 0;
+        while ((from = seen.find('\r', from)) != std::string::npos) {
+            const std::size_t end = seen.find("\033[K", from);
+            ASSERT_NE(end, std::string::npos) << seen;
+            EXPECT_LT(end - from - 1, 30u) << seen.substr(from + 1, end - from - 1);
+            from = end;
+        }
+        const std::string clear = "\r\033[K";
+        ASSERT_GE(seen.size(), clear.size());
+        EXPECT_EQ(seen.substr(seen.size() - clear.size()), clear) << seen;
+        EXPECT_NE(seen.rfind("\033[K\r\033[K"), std::string::npos) << seen;
     }
-    const std::string clear = "\r\033[K";
-    ASSERT_GE(seen.size(), clear.size());
-    EXPECT_EQ(seen.substr(seen.size() - clear.size()), clear) << seen;
-    EXPECT_NE(seen.rfind("\033[K\r\033[K"), std::string::npos) << seen;
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include "texts/spread.h"
 #include "tests/decimal_comma_locale.h"
+#include "texts/result_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -154,11 +155,39 @@ TEST(SpreadLines, FewerDistinctSamplesAreSaidPlainly) {
     EXPECT_NE(SpreadLines(single).find("소비 메소(평균의 95% 신뢰구간)  : -\n"), std::string::npos);
 }
 
+TEST(SpreadLines, CertainSamplesAreDistinctWithAnExactInterval) {
+    // Every sample drew nothing: all alike, all distinct, the interval the mean itself; no word of a repeat.
+    for (const std::int32_t n : {1, 5, 10000}) {
+        SCOPED_TRACE(n);
+        SampleTotals totals = Totals(std::vector<std::int64_t>(static_cast<std::size_t>(n), 123456789));
+        totals.certain = true;
+        const SpreadFigures f = ComputeSpread(totals, n, 1);
+        EXPECT_TRUE(f.certain);
+        EXPECT_EQ(f.distinctSamples, n);
+        ASSERT_TRUE(f.hasInterval);
+        EXPECT_EQ(f.intervalLow, 123456789u);
+        EXPECT_EQ(f.intervalHigh, 123456789u);
+        const std::string lines = SpreadLines(f);
+        const std::string grouped = FormatGrouped(static_cast<std::uint64_t>(n));
+        EXPECT_NE(lines.find("서로 다른 표본  : " + grouped + " / " + grouped + "\n"), std::string::npos) << lines;
+        EXPECT_NE(lines.find("소비 메소(평균의 95% 신뢰구간)  : 123,456,789 메소 ~ 123,456,789 메소\n"),
+                  std::string::npos)
+            << lines;
+        const std::string note = DistinctSamplesNote(f);
+        EXPECT_NE(note.find("모든 표본이 난수를 뽑지 않고"), std::string::npos) << note;
+        EXPECT_EQ(note.find("한 바퀴"), std::string::npos) << note;
+        EXPECT_TRUE(lines.ends_with(note + "\n"));
+    }
+}
+
 TEST(SpreadTexts, SharesAndBudgets) {
     EXPECT_EQ(ShareText(7, 10), "70.00% (7 / 10)");
     EXPECT_EQ(ShareText(1, 3), "33.33% (1 / 3)");
     EXPECT_EQ(ShareText(2, 3), "66.67% (2 / 3)");
-    EXPECT_EQ(ShareText(10000, 10000), "100.00% (10000 / 10000)");
+    // Counts grouped by the comma rule, as everywhere else.
+    EXPECT_EQ(ShareText(10000, 10000), "100.00% (10,000 / 10,000)");
+    EXPECT_EQ(ShareText(6054148, 10000000), "60.54% (6,054,148 / 10,000,000)");
+    EXPECT_EQ(ShareText(999, 1000), "99.90% (999 / 1,000)");
 
     const std::vector<std::int64_t> mesos = {300, 100, 200, kMaxMesos};
     struct Case {

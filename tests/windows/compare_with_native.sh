@@ -40,5 +40,21 @@ for arguments in "${cases[@]}"; do
     problems=$((problems + 1))
   fi
 done
+# Standard output closed (>&-): the same message and status on both systems.
+expected=$("$native" --samples 3 --seed 1 --quiet 2>&1 >&-)
+expected_status=$?
+actual=$("${emulator[@]}" "$windows" --samples 3 --seed 1 --quiet 2>&1 >&- | tr -d '\r'; exit "${PIPESTATUS[0]}")
+actual_status=$?
+if [ "$actual" != "$expected" ] || [ "$actual_status" != "$expected_status" ]; then
+  echo "compare_with_native: with standard output closed, Windows printed (status $actual_status): $actual" >&2
+  echo "  native printed (status $expected_status): $expected" >&2
+  problems=$((problems + 1))
+fi
+# A reader that stops after one line (a Unix pipe, which wine reports as ERROR_PIPE_NOT_CONNECTED): no message.
+messages=$( { "${emulator[@]}" "$windows" --samples 300000 --seed 1 --csv --quiet 2>&3 | head -1 >/dev/null; } 3>&1)
+if [ -n "$messages" ]; then
+  echo "compare_with_native: a reader that stopped early got a message on Windows: $messages" >&2
+  problems=$((problems + 1))
+fi
 [ "$problems" -eq 0 ] || exit 1
 echo "compare_with_native: ${#cases[@]} runs print the same on Windows as natively"

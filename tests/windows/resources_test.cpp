@@ -98,6 +98,7 @@ TEST_P(ExecutableResources, VersionRecordIsKoreanUnicodeWithTheProgramsVersionAn
         {L"FileDescription", "멜보라 시뮬레이션"},
         {L"FileVersion", "2.0.0.1"},
         {L"ProductVersion", "2.0.0.1"},
+        {L"LegalCopyright", "Copyright (c) 2026 The 멜보라 시뮬 authors"},
     };
     for (const Text& text : texts) {
         SCOPED_TRACE(text.value);
@@ -108,20 +109,20 @@ TEST_P(ExecutableResources, VersionRecordIsKoreanUnicodeWithTheProgramsVersionAn
     }
 }
 
-TEST_P(ExecutableResources, IconHasTheFourSizesInFullColourWithATransparentCorner) {
+TEST_P(ExecutableResources, IconHasTheFiveSizesInFullColourWithATransparentCorner) {
     const std::string_view group = Resource(kGroupIcon, 128);
     ASSERT_GE(group.size(), sizeof(GroupIconHeader));
     GroupIconHeader header;
     std::memcpy(&header, group.data(), sizeof header);
-    ASSERT_EQ(header.count, 4);
+    ASSERT_EQ(header.count, 5);
     ASSERT_GE(group.size(), sizeof header + header.count * sizeof(GroupIconEntry));
-    const int sizes[] = {16, 24, 32, 48};
+    const int sizes[] = {16, 24, 32, 48, 256};
     for (int i = 0; i < header.count; ++i) {
         GroupIconEntry entry;
         std::memcpy(&entry, group.data() + sizeof header + i * sizeof entry, sizeof entry);
         SCOPED_TRACE(sizes[i]);
-        EXPECT_EQ(entry.width, sizes[i]);
-        EXPECT_EQ(entry.height, sizes[i]);
+        EXPECT_EQ(entry.width, sizes[i] % 256) << "256 is written as 0";
+        EXPECT_EQ(entry.height, sizes[i] % 256);
         EXPECT_EQ(entry.bitCount, 32);
 
         // Loaded as the window would load it: the colour bitmap holds the star with alpha.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -23,6 +24,10 @@ public:
     // Starts the platform, then the derived start-up; returns the program's exit status.
     int Run(int argc, char** argv);
 
+    // What the program prints on standard error before it ends with status 1 when the window system cannot be
+    // opened after all (a display named but not there, a toolkit plugin missing), where the toolkit would abort.
+    void SetNoWindowSystemText(std::string text) { noWindowSystemText_ = std::move(text); }
+
     void SetMainWindow(Dialog* dialog) { mainWindow_ = dialog; }
     Dialog* MainWindow() const { return mainWindow_; }
 
@@ -38,6 +43,7 @@ protected:
 
 private:
     std::string name_;
+    std::string noWindowSystemText_;
     Dialog* mainWindow_ = nullptr;
 };
 

@@ -12,9 +12,11 @@ constexpr auto kPaintInterval = std::chrono::milliseconds(33);
 DialogWindow::DialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate)
     : owner_(owner), template_(dialogTemplate), controls_(dialogTemplate.controls.size()) {
     int maxId = 0;
+    std::vector<AccessibleText> accessibleTexts = AccessibleTexts(dialogTemplate);
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         Control& control = controls_[i];
         control.definition = &dialogTemplate.controls[i];
+        control.accessible = std::move(accessibleTexts[i]);
         // An edit keeps its text in its control; an icon's caption names its resource, and an owner-drawn static
         // shows no text.
         const bool captionIsText =

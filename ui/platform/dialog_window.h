@@ -4,6 +4,7 @@
 // control table, the text cache that lets a handler set texts faster than the screen can show them, and the handler
 // scope. A backend derives from it and does the rest with its toolkit.
 #include "res/dialog_template.h"
+#include "ui/platform/accessible_text.h"
 #include "ui/platform/dialog.h"
 
 #include <chrono>
@@ -30,6 +31,8 @@ public:
         mutable std::string text;
         mutable const TextSource* source = nullptr;
         bool dirty = false;
+        // What a screen reader reads for it.
+        AccessibleText accessible;
     };
 
     Control* Find(int controlId);

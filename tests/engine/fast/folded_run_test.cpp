@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -179,6 +183,7 @@ void ExpectSameRun(const Played& fast, const Played& reference) {
         ASSERT_EQ(a.chanceTimes[i], b.chanceTimes[i]);
     }
     EXPECT_EQ(a.distinctSamples, b.distinctSamples);
+    EXPECT_EQ(a.certain, b.certain);
     EXPECT_EQ(fast.recorder.completions, reference.recorder.completions);
     EXPECT_EQ(fast.recorder.runCompletions, 1);
     EXPECT_EQ(fast.generatorAfter, reference.generatorAfter) << "the next run must continue the same sequence";
@@ -214,7 +219,7 @@ TEST(FoldedRun, EverySampleAsTheAttemptByAttemptRun) {
 TEST(FoldedRun, OnThreadsEverySampleAsTheAttemptByAttemptRun) {
     // Small chunks, so that runs are stitched from many, with samples split across chunk boundaries; threads from
     // the start, and from the first sample to end after a few thousand blocks.
-    const ThreadTuning tunings[] = {{2048, 0}, {65536, 0}, {2048, 3000}};
+    const ThreadTuning tunings[] = {{2048, 0, {}}, {65536, 0, {}}, {2048, 3000, {}}};
     for (const RunCase& c : RunCases()) {
         SCOPED_TRACE(c.what);
         const Played reference = Play(RunPath::AttemptByAttempt, c.settings, c.seed);
@@ -227,6 +232,33 @@ TEST(FoldedRun, OnThreadsEverySampleAsTheAttemptByAttemptRun) {
                 ExpectSameRun(fast, reference);
                 ExpectSnapshotsAreAttempts(fast, reference);
             }
+        }
+    }
+}
+
+TEST(FoldedRun, ThreadsThatCannotStartLeaveTheSameRun) {
+    // A system out of threads (a process limit, ulimit -v) refuses them with std::system_error: the run plays on
+    // with the workers it got, down to its own thread alone, and nothing in its figures changes.
+    struct Case {
+        const char* what;
+        int granted;  // threads started before the system refuses
+    };
+    const Case cases[] = {{"none starts", 0}, {"one starts", 1}};
+    const SimSettings settings = Level150(400, 0, 22, 4.5);
+    const Played reference = Play(RunPath::AttemptByAttempt, settings, 20240601);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (RunPath path : {RunPath::FoldedThreads, RunPath::FoldedThreadsWithPeriodShortcut}) {
+            int asked = 0;
+            ThreadTuning tuning{2048, 0, {}};
+            tuning.startThread = [&](std::function<void(std::stop_token)> work) {
+                if (asked++ >= c.granted) throw std::system_error(EAGAIN, std::generic_category(), "thread");
+                return std::jthread(std::move(work));
+            };
+            const Played fast = Play(path, settings, 20240601, true, tuning);
+            EXPECT_GE(asked, 1);
+            ExpectSameRun(fast, reference);
+            ExpectSnapshotsAreAttempts(fast, reference);
         }
     }
 }
@@ -315,7 +347,7 @@ TEST(SampleTooLong, SampleThatComesBackToItsStartStateIsStopped) {
     if (LongRunsSkipped()) GTEST_SKIP() << "a billion attempts; run in an optimised build";
     // On threads after the single thread's head start, and from the start (as a sample that never ends is expected
     // to be long): they hand a sample that long back to the run's thread, which finds the repeat.
-    const ThreadTuning singleFirst{kChunkBlocks, kBlocksBeforeThreads}, threadsFirst{kChunkBlocks, 0};
+    const ThreadTuning singleFirst{kChunkBlocks, kBlocksBeforeThreads, {}}, threadsFirst{kChunkBlocks, 0, {}};
     for (const auto& [path, tuning] : {std::pair{RunPath::FoldedWithPeriodShortcut, ThreadTuning{}},
                                        std::pair{RunPath::FoldedThreadsWithPeriodShortcut, singleFirst},
                                        std::pair{RunPath::FoldedThreadsWithPeriodShortcut, threadsFirst},

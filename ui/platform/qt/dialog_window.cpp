@@ -208,6 +208,15 @@ void QtDialogWindow::Build() {
             previousTabStop = widget;
         }
     }
+    for (const Control& control : Controls()) {
+        ShowAccessibleText(control);
+        // A label that names an edit is its buddy, so a screen reader finds the pair either way.
+        const int labelIndex = control.accessible.LabelIndex();
+        if (WidgetsOf(control).edit != nullptr && labelIndex >= 0) {
+            if (QLabel* label = widgets_[static_cast<std::size_t>(labelIndex)].label)
+                label->setBuddy(WidgetsOf(control).edit);
+        }
+    }
     systemMenu_ = new QMenu(this);
     systemMenu_->setObjectName(QStringLiteral("systemMenu"));
     systemMenuApi_ = QtSystemMenu(systemMenu_);
@@ -350,8 +359,16 @@ void QtDialogWindow::ShowText(const Control& control, bool paintNow) {
     } else if (widgets.button != nullptr) {
         widgets.button->setText(text);
     }
+    if (control.accessible.FollowsText()) ShowAccessibleText(control);
     // A synchronous paint of just this control; no event is processed.
     if (paintNow) widgets.widget->repaint();
+}
+
+void QtDialogWindow::ShowAccessibleText(const Control& control) {
+    if (control.accessible.kind() == AccessibleText::Kind::Own) return;
+    QWidget* widget = WidgetsOf(control).widget;
+    widget->setAccessibleName(ToQString(control.accessible.Name(control.text)));
+    widget->setAccessibleDescription(ToQString(control.accessible.Description(control.text)));
 }
 
 void QtDialogWindow::OpenSystemMenu(const QPoint& globalPos) {

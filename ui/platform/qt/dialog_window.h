@@ -70,6 +70,8 @@ private:
     void Build();
     QWidget* MakeControl(const Control& control, Widgets& widgets, QButtonGroup*& currentGroup);
     const Widgets& WidgetsOf(const Control& control) const { return widgets_[IndexOf(control)]; }
+    // Gives the control's widget the name and description a screen reader reads for what it shows now.
+    void ShowAccessibleText(const Control& control);
     int PixelsX(int dialogUnits) const;
     int PixelsY(int dialogUnits) const;
     bool HandleKey(const QKeyEvent& key);

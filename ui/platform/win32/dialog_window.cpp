@@ -1,6 +1,7 @@
 #include "ui/platform/win32/dialog_window.h"
 
 #include "ui/platform/canvas.h"
+#include "ui/platform/win32/accessible_control.h"
 #include "ui/platform/win32/dialog_template_builder.h"
 #include "ui/platform/win32/win32_icon.h"
 #include "ui/platform/win32/win32_message_box.h"
@@ -117,6 +118,7 @@ Win32DialogWindow::~Win32DialogWindow() {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         if (!modal_) DestroyWindow(hwnd_);
     }
+    if (crispFont_ != nullptr) DeleteObject(crispFont_);
     auto& windows = LiveWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     if (windows.empty() && keyFilterHook != nullptr) {
@@ -162,6 +164,18 @@ void Win32DialogWindow::Attach(HWND hwnd) {
         if (child == nullptr) break;
         handle = child;
         child = GetWindow(child, GW_HWNDNEXT);
+    }
+    for (std::size_t i = 0; i < handles_.size(); ++i) {
+        win32::AnswerAccessibleText(handles_[i], Controls()[i].accessible);
+        // The gauge's empty stars are hairlines: smoothed, they fade to a faint grey.
+        if (handles_[i] == nullptr || !(Controls()[i].definition->styles & res::kCrispText)) continue;
+        if (crispFont_ == nullptr) {
+            LOGFONTW font{};
+            GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+            font.lfQuality = NONANTIALIASED_QUALITY;
+            crispFont_ = CreateFontIndirectW(&font);
+        }
+        SendMessageW(handles_[i], WM_SETFONT, reinterpret_cast<WPARAM>(crispFont_), FALSE);
     }
 }
 

@@ -60,6 +60,7 @@ private:
     int result_ = 0;
     bool passToDefault_ = false;
     Win32SystemMenu menu_{nullptr};
+    HFONT crispFont_ = nullptr;  // the dialog's font unsmoothed, for the controls marked crisp
 };
 
 }  // namespace platform

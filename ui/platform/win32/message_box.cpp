@@ -1,5 +1,7 @@
 #include "ui/platform/win32/win32_message_box.h"
 
+#include "ui/platform/win32/message_box_fit.h"
+
 namespace platform::win32 {
 namespace {
 
@@ -12,7 +14,7 @@ MessageBoxHook& Hook() {
 
 int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
     if (Hook()) return Hook()(owner, text, caption, type);
-    return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+    return MessageBoxFittedToLines(owner, text.c_str(), caption.c_str(), type);
 }
 
 void SetMessageBoxHook(MessageBoxHook hook) {
