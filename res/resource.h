@@ -8,6 +8,7 @@ inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_SPREAD = 130;
+inline constexpr int IDD_ANALYSIS = 131;
 inline constexpr int IDS_APP_TITLE = 57344;
 inline constexpr int IDM_ABOUTBOX = 16;
 
@@ -55,6 +56,7 @@ inline constexpr int IDC_PCROOM_LABEL = 1121;
 inline constexpr int IDC_LEVEL_HINT = 1122;
 inline constexpr int IDC_COST_TABLE = 1123;
 inline constexpr int IDC_SPREAD = 1124;
+inline constexpr int IDC_EXACT = 1125;
 
 // The spread dialog: the chart, one label and one value per figure, the budget and the CSV command.
 inline constexpr int IDC_SPREAD_CHART = 1200;
@@ -90,5 +92,21 @@ inline constexpr int IDC_BUDGET_APPLY = 1242;
 inline constexpr int IDC_BUDGET_SHARE_LABEL = 1243;
 inline constexpr int IDC_BUDGET_SHARE = 1244;
 inline constexpr int IDC_SAVE_CSV = 1245;
+inline constexpr int IDC_SPREAD_EXACT_CHECK = 1246;
+
+// The analysis dialog: the chart, one label and one value per figure in the order the runner's --exact prints them,
+// the budget, the table of stars and the table of choices.
+inline constexpr int IDC_ANALYSIS_CHART = 1300;
+inline constexpr int IDC_ANALYSIS_FIRST_LABEL = 1301;  // 1301 to 1316: the labels of the figures
+inline constexpr int IDC_ANALYSIS_FIRST_VALUE = 1321;  // 1321 to 1336: their values
+inline constexpr int IDC_ANALYSIS_FIGURE_COUNT = 16;
+inline constexpr int IDC_ANALYSIS_NOTE = 1340;
+inline constexpr int IDC_ANALYSIS_BUDGET = 1341;
+inline constexpr int IDC_ANALYSIS_BUDGET_APPLY = 1342;
+inline constexpr int IDC_ANALYSIS_BUDGET_SHARE_LABEL = 1343;
+inline constexpr int IDC_ANALYSIS_BUDGET_SHARE = 1344;
+inline constexpr int IDC_ANALYSIS_STARS = 1345;
+inline constexpr int IDC_ANALYSIS_CHOICES = 1346;
+inline constexpr int IDC_ANALYSIS_CHOICE_SUMMARY = 1347;
 
 }  // namespace res

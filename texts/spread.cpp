@@ -2,6 +2,7 @@
 
 #include "engine/statistics.h"
 #include "engine/fast/wide_sum.h"
+#include "texts/amount_axis.h"
 #include "texts/result_texts.h"
 
 #include <algorithm>
@@ -26,62 +27,6 @@ std::uint64_t TruncatedAmount(double value) {
     // 2^64 is the first double past the largest amount.
     if (value >= 18446744073709551616.0) return kMaxAmount;
     return static_cast<std::uint64_t>(value);
-}
-
-// Whether the amount, without its trailing zeros, is one of the leading digits given.
-bool LeadsWith(std::uint64_t value, std::initializer_list<std::uint64_t> leading) {
-    if (value == 0) return false;
-    while (value % 10 == 0) value /= 10;
-    return std::find(leading.begin(), leading.end(), value) != leading.end();
-}
-
-// Round amounts from 1 up past the largest 64-bit signed amount, with the given leading figures per power of ten
-// (in tenths: 15 stands for 1.5).
-std::vector<std::uint64_t> RoundAmounts(std::initializer_list<std::uint64_t> tenths) {
-    std::vector<std::uint64_t> amounts;
-    for (std::uint64_t power = 1;; power *= 10) {
-        for (const std::uint64_t t : tenths) {
-            if (power == 1) {
-                if (t % 10 == 0) amounts.push_back(t / 10);
-                continue;
-            }
-            if (t > kMaxAmount / (power / 10)) return amounts;
-            amounts.push_back(t * (power / 10));
-        }
-        if (power > kMaxAmount / 10) return amounts;
-    }
-}
-
-std::vector<std::uint64_t> LinearEdges(std::uint64_t low, std::uint64_t high) {
-    // The smallest step of 1, 2 or 5 times a power of ten that covers the range in at most twenty bins.
-    const std::uint64_t wanted = std::max<std::uint64_t>(1, (high - low + 19) / 20);
-    std::uint64_t step = 1;
-    for (std::uint64_t power = 1; step < wanted; power *= 10) {
-        for (const std::uint64_t m : {1, 2, 5}) {
-            step = m * power;
-            if (step >= wanted) break;
-        }
-    }
-    std::vector<std::uint64_t> edges;
-    const std::uint64_t last = (high / step + 1) * step;  // above the largest amount; below 2^64 for any int64
-    for (std::uint64_t edge = low / step * step; edge <= last; edge += step) edges.push_back(edge);
-    return edges;
-}
-
-std::vector<std::uint64_t> LogEdges(std::uint64_t low, std::uint64_t high) {
-    std::vector<std::uint64_t> edges;
-    // The finest set of round amounts that keeps the bins to about thirty.
-    for (const auto& tenths :
-         {std::initializer_list<std::uint64_t>{10, 12, 15, 20, 25, 30, 40, 50, 60, 80},
-          std::initializer_list<std::uint64_t>{10, 20, 30, 50}, std::initializer_list<std::uint64_t>{10, 30},
-          std::initializer_list<std::uint64_t>{10}}) {
-        const std::vector<std::uint64_t> amounts = RoundAmounts(tenths);
-        const auto first = std::prev(std::upper_bound(amounts.begin(), amounts.end(), low));
-        const auto last = std::upper_bound(amounts.begin(), amounts.end(), high);
-        edges.assign(first, last + 1);
-        if (edges.size() <= 31) break;
-    }
-    return edges;
 }
 
 }  // namespace
@@ -235,10 +180,8 @@ Histogram MakeHistogram(std::span<const std::int64_t> mesos) {
     Histogram h;
     if (mesos.empty()) return h;
     const auto [minIt, maxIt] = std::minmax_element(mesos.begin(), mesos.end());
-    const auto low = static_cast<std::uint64_t>(*minIt);
-    const auto high = static_cast<std::uint64_t>(*maxIt);
-    h.logarithmic = low > 0 && high / 20 >= low;
-    const std::vector<std::uint64_t> edges = h.logarithmic ? LogEdges(low, high) : LinearEdges(low, high);
+    h.axis = MakeAmountAxis(static_cast<std::uint64_t>(*minIt), static_cast<std::uint64_t>(*maxIt));
+    const std::vector<std::uint64_t>& edges = h.axis.edges;
 
     h.bins.resize(edges.size() - 1);
     for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
@@ -255,21 +198,6 @@ Histogram MakeHistogram(std::span<const std::int64_t> mesos) {
         cumulative += bin.count;
         bin.cumulativeShare = static_cast<double>(cumulative) / static_cast<double>(mesos.size());
         h.tallest = std::max(h.tallest, bin.count);
-    }
-
-    if (h.logarithmic) {
-        for (const std::uint64_t edge : edges) {
-            if (LeadsWith(edge, {1})) h.ticks.push_back(edge);
-        }
-        if (h.ticks.size() < 3) {
-            h.ticks.clear();
-            for (const std::uint64_t edge : edges) {
-                if (LeadsWith(edge, {1, 2, 5})) h.ticks.push_back(edge);
-            }
-        }
-    } else {
-        const std::size_t every = (edges.size() + 5) / 6;
-        for (std::size_t i = 0; i < edges.size(); i += every) h.ticks.push_back(edges[i]);
     }
     return h;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/settings.h"
+#include "texts/amount_axis.h"
 
 #include <array>
 #include <cstdint>
@@ -83,17 +84,13 @@ struct HistogramBin {
     double cumulativeShare = 0.0;  // of all samples, up to this bin's high
 };
 struct Histogram {
-    // Bins of equal width in the logarithm of the amount; else of equal width in the amount.
-    bool logarithmic = false;
+    // The amounts across, whose edges are the bins' edges.
+    AmountAxis axis;
     std::vector<HistogramBin> bins;
     std::int32_t tallest = 0;
-    // Bin edges worth a label on the axis.
-    std::vector<std::uint64_t> ticks;
 };
 
-// Round amounts as edges (1, 2 and 5 times a power of ten apart on a plain axis), at most about twenty bins. The
-// axis is logarithmic when the largest amount is at least twenty times the smallest: enhancement costs have a
-// long tail of destructions that would squeeze everything else into the first bar.
+// One bin between each pair of the axis's edges (MakeAmountAxis over the smallest and the largest amount).
 Histogram MakeHistogram(std::span<const std::int64_t> mesos);
 
 // The per-sample table the runner's --csv writes: a header line, then one line per sample. Stops at the first write

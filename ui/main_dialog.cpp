@@ -1,11 +1,13 @@
 #include "ui/main_dialog.h"
 
-#include "system/memory_query.h"
+#include "engine/analysis/goal_analysis.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "system/memory_query.h"
 #include "texts/cost_table.h"
 #include "texts/result_texts.h"
 #include "ui/about_dialog.h"
+#include "ui/analysis_dialog.h"
 #include "ui/spread_dialog.h"
 
 #include <array>
@@ -19,7 +21,7 @@ using platform::MessageBoxIcon;
 
 struct MainDialogMessageMap {
     using D = CmelvoraDlg;
-    static constexpr std::array<platform::MessageMapEntry<D>, 21> kEntries = {{
+    static constexpr std::array<platform::MessageMapEntry<D>, 22> kEntries = {{
         platform::OnSysCommandEntry<D>(&D::HandleSysCommand),
         platform::OnPaintEntry<D>(&D::HandlePaint),
         platform::OnQueryDragIconEntry<D>(&D::HandleDragIconQuery),
@@ -41,6 +43,7 @@ struct MainDialogMessageMap {
         platform::OnClickedEntry<D>(IDC_COST_TABLE, &D::BuildCostTable),
         platform::OnClickedEntry<D>(IDC_EVENT_100, &D::OnEventNoneOr100),
         platform::OnClickedEntry<D>(IDC_SPREAD, &D::OnBnClickedSpread),
+        platform::OnClickedEntry<D>(IDC_EXACT, &D::OnBnClickedExact),
     }};
 };
 
@@ -250,6 +253,7 @@ void CmelvoraDlg::KeepRunForSpread(const SampleTotals& totals) {
         return;
     }
     spreadSamples_ = settings_.sampleCount;
+    spreadSettings_ = settings_;
     spreadDistinct_ = totals.distinctSamples > 0 ? totals.distinctSamples : settings_.sampleCount;
     EnableDlgItem(IDC_SPREAD, true);
 }
@@ -262,7 +266,7 @@ void CmelvoraDlg::ForgetRunForSpread() {
 
 void CmelvoraDlg::OnBnClickedSpread() {
     if (spreadSamples_ == 0) return;
-    CSpreadDlg spread(spreadTotals_, spreadSamples_, spreadDistinct_);
+    CSpreadDlg spread(spreadTotals_, spreadSamples_, spreadDistinct_, spreadSettings_);
     spread.DoModal();
 }
 
@@ -282,6 +286,14 @@ void CmelvoraDlg::BuildCostTable() {
     SimSettings settings = settings_;
     settings.event100 = Event100Selected();
     ShowMessageBox(CostTableText(settings), MessageBoxIcon::Information);
+}
+
+void CmelvoraDlg::OnBnClickedExact() {
+    UpdateData(true);  // as for the cost table, a rejected field does not stop the command
+    if (!ValidateSettings(settings_)) return;
+    SimSettings settings = settings_;
+    settings.event100 = Event100Selected();
+    ShowGoalAnalysis(*this, settings, AnalyzeGoal(settings));
 }
 
 void CmelvoraDlg::HandleSysCommand(unsigned command, std::intptr_t param) {

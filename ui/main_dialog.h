@@ -55,6 +55,8 @@ private:
     void BuildCostTable();
     void ShowResults(const SampleTotals& totals);
     void OnBnClickedSpread();
+    // The exact analysis of the goal as the fields describe it, with the same exchange and check as the cost table.
+    void OnBnClickedExact();
     // What the spread dialog needs of the run whose results are shown; nothing while none are.
     void KeepRunForSpread(const SampleTotals& totals);
     void ForgetRunForSpread();
@@ -86,6 +88,8 @@ private:
     SampleTotals spreadTotals_;
     std::int32_t spreadSamples_ = 0;
     std::int32_t spreadDistinct_ = 0;
+    // The settings the run on show was played with: options clicked since then change the members, not the run.
+    SimSettings spreadSettings_;
 
     // The progress line and the gauge change many thousand times a second during a run; they are written out only
     // when something reads or paints them.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/analysis/cost_distribution.h"
+#include "engine/analysis/goal_analysis.h"
 #include "engine/settings.h"
 #include "texts/spread.h"
 #include "ui/platform/canvas.h"
@@ -8,17 +10,22 @@
 #include "ui/platform/message_map.h"
 
 #include <cstdint>
+#include <optional>
 
 // How the mesos of the last run spread over its samples: a histogram with the cumulative share over it, the
-// figures the runner's --stats prints, the share of samples within a budget, and the samples saved as CSV.
+// figures the runner's --stats prints, the share of samples within a budget, and the samples saved as CSV. Beside
+// them, the exact answer for the run's settings: its cumulative share drawn over the run's, and whether its mean lies
+// in the run's confidence interval, so the sampling error shows.
 class CSpreadDlg : public platform::Dialog {
 public:
-    // The first `sampleCount` samples of the totals, of which `distinctSamples` are no replay of an earlier one. The
-    // totals must outlive the dialog.
-    CSpreadDlg(const SampleTotals& totals, std::int32_t sampleCount, std::int32_t distinctSamples);
+    // The first `sampleCount` samples of the totals, of which `distinctSamples` are no replay of an earlier one,
+    // played with `settings` (which must pass ValidateSettings). The totals must outlive the dialog.
+    CSpreadDlg(const SampleTotals& totals, std::int32_t sampleCount, std::int32_t distinctSamples,
+               const SimSettings& settings);
 
     const SpreadFigures& Figures() const { return figures_; }
     const Histogram& Chart() const { return histogram_; }
+    const GoalAnalysis& Exact() const { return analysis_; }
 
     // Draws the histogram and the cumulative share into the chart control.
     void DrawChart(platform::Canvas& canvas);
@@ -41,4 +48,8 @@ private:
     SpreadFigures figures_;
     Histogram histogram_;
     std::int64_t budget_ = 0;
+    std::int32_t targetStar_;
+    GoalAnalysis analysis_;
+    // The exact distribution of a goal that ends.
+    std::optional<CostDistribution> exact_;
 };

@@ -1,8 +1,11 @@
 #include "ui/spread_dialog.h"
 #include "cli/runner.h"
 #include "main_dialog_fixture.h"
+#include "tests/gui_cases/recording_canvas.h"
 #include "tests/gui_cases/spread_cases.h"
+#include "texts/exact_window_texts.h"
 #include "texts/spread.h"
+#include "ui/amount_chart.h"
 #include "ui/platform/canvas.h"
 #include "ui/platform/number_text.h"
 
@@ -132,6 +135,55 @@ TEST_F(SpreadButtonTest, EveryFigureIsTheRunnersStats) {
     }
 }
 
+// The amount of a runner line "label  : 1,234 메소" (the first amount after the colon).
+std::uint64_t AmountAfterColon(const std::string& line) {
+    std::string digits;
+    for (std::size_t i = line.find("  : ") + 4; i < line.size() && line[i] != ' '; ++i) {
+        if (line[i] != ',') digits += line[i];
+    }
+    return std::stoull(digits);
+}
+
+TEST_F(SpreadButtonTest, SaysWhetherTheExactMeanLiesInTheRunsInterval) {
+    for (const spread_cases::ExactCheckCase& c : spread_cases::kExactCheckCases) {
+        SCOPED_TRACE(c.what);
+        Type("IDC_SAMPLES", c.samples);
+        Type("IDC_START_STAR", c.startStar);
+        Type("IDC_TARGET_STAR", c.targetStar);
+        {
+            ModalRecorder notice;
+            Start(c.seed);
+        }
+        ModalRecorder recorder;
+        QString line;
+        recorder.whileOpen = [&](QWidget* modal) {
+            line = modal->findChild<QLabel*>(QStringLiteral("IDC_SPREAD_EXACT_CHECK"))->text();
+        };
+        Click("IDC_SPREAD");
+        ASSERT_EQ(recorder.shown.size(), 1u);
+        EXPECT_TRUE(line.contains(QString::fromUtf8(c.says))) << line.toStdString();
+
+        // The runner's own lines agree: the exact mean of --exact against the interval of --stats.
+        CliOptions exact;
+        exact.settings = dialog->Settings();
+        exact.method = Method::Exact;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunCommand(exact, out, err, nullptr), 0);
+        const std::string exactMean = out.str().substr(0, out.str().find('\n'));
+        EXPECT_TRUE(line.contains(Utf8(AmountText(AmountAfterColon(exactMean))))) << line.toStdString();
+        const std::string stats = RunnerOutput(dialog->Settings(), c.seed, OutputMode::Results);
+        const std::size_t at = stats.find("신뢰구간)  : ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string interval = stats.substr(at, stats.find('\n', at) - at);
+        if (interval.find('~') != std::string::npos) {
+            const std::uint64_t low = AmountAfterColon(interval);
+            const std::uint64_t high = AmountAfterColon("x  : " + interval.substr(interval.find("~ ") + 2));
+            const std::uint64_t mean = AmountAfterColon(exactMean);
+            EXPECT_EQ(line.contains(QStringLiteral("안에")), low <= mean && mean <= high);
+        }
+    }
+}
+
 // The spread dialog on its own, over the samples of a replayed run.
 class SpreadDialogTest : public testing::Test {
 protected:
@@ -153,7 +205,7 @@ protected:
         SimState state;
         SampleTotals running;
         ASSERT_TRUE(RunSimulation(settings, state, running, keep));
-        spread = std::make_unique<CSpreadDlg>(totals, settings.sampleCount, settings.sampleCount);
+        spread = std::make_unique<CSpreadDlg>(totals, settings.sampleCount, settings.sampleCount, settings);
         spread->Create();
         window = platform::QtWindowOf(*spread);
         ASSERT_NE(window, nullptr);
@@ -304,33 +356,6 @@ TEST_F(SpreadDialogTest, CsvThatCannotBeWrittenWholeKeepsTheFileItWouldReplace) 
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("표본.csv")});
 }
 
-// Records what the dialog draws.
-struct RecordingCanvas : platform::Canvas {
-    struct Shape {
-        char kind;  // 'F'ill, 'R'ect frame, 'L'ine, 'T'ext
-        int x, y, width, height;
-        platform::Color color;
-        std::string text;
-    };
-    int Width() const override { return 600; }
-    int Height() const override { return 300; }
-    void FillRect(int x, int y, int w, int h, platform::Color c) override {
-        shapes.push_back({'F', x, y, w, h, c, {}});
-    }
-    void FrameRect(int x, int y, int w, int h, platform::Color c) override {
-        shapes.push_back({'R', x, y, w, h, c, {}});
-    }
-    void DrawLine(int x1, int y1, int x2, int y2, platform::Color c, int) override {
-        shapes.push_back({'L', x1, y1, x2 - x1, y2 - y1, c, {}});
-    }
-    void DrawString(int x, int y, std::string_view text, platform::Color c, platform::TextAlign) override {
-        shapes.push_back({'T', x, y, 0, 0, c, std::string(text)});
-    }
-    int TextWidth(std::string_view text) const override { return static_cast<int>(text.size()) * 6; }
-    int TextHeight() const override { return 12; }
-    std::vector<Shape> shapes;
-};
-
 TEST_F(SpreadDialogTest, ChartDrawsABarPerFilledBinAndLabelsTheAmounts) {
     RecordingCanvas canvas;
     spread->DrawChart(canvas);
@@ -357,8 +382,11 @@ TEST_F(SpreadDialogTest, ChartDrawsABarPerFilledBinAndLabelsTheAmounts) {
         std::count_if(h.bins.begin(), h.bins.end(), [](const HistogramBin& b) { return b.count > 0; });
     EXPECT_EQ(filled, nonEmpty);
     EXPECT_GT(tallestBar, 200) << "the tallest bin fills the plot's height";
-    EXPECT_NE(std::find(texts.begin(), texts.end(), ShortAmountText(h.ticks.front())), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), ShortAmountText(h.axis.ticks.front())), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "100%"), texts.end());
+    // The exact curve of the run's settings, across the same axis.
+    EXPECT_GT(canvas.LinesOf(kExactShareColor).size(), 400u);
+    EXPECT_TRUE(canvas.Drew(SpreadChartLegend(h.axis.logarithmic, true)));
 }
 
 TEST_F(SpreadDialogTest, TheLargestCountsTheWindowAdmitsFitTheirControls) {

@@ -41,7 +41,7 @@ TEST_F(MainDialogTest, StartUpStateMatchesTheDefaults) {
 
 TEST_F(MainDialogTest, EveryTemplateControlExistsWithItsCaptionAndName) {
     const res::DialogTemplate& main = *res::FindDialogTemplate(res::IDD_MAIN);
-    ASSERT_EQ(main.controls.size(), 47u);
+    ASSERT_EQ(main.controls.size(), 48u);
     for (const res::ControlTemplate& control : main.controls) {
         if (control.name.empty()) continue;
         SCOPED_TRACE(std::string(control.name));
@@ -72,7 +72,7 @@ TEST_F(MainDialogTest, WindowIsLaidOutInDialogUnitsAndCannotBeResized) {
 
 TEST_F(MainDialogTest, TabOrderFollowsTheTemplate) {
     const char* order[] = {"IDC_SAMPLES", "IDC_LEVEL",      "IDC_STARCATCH", "IDC_START_STAR", "IDC_TARGET_STAR",
-                           "IDC_START",   "IDC_COST_TABLE", "IDC_ABOUT",     "IDC_SPREAD"};
+                           "IDC_START",   "IDC_COST_TABLE", "IDC_ABOUT",     "IDC_SPREAD",     "IDC_EXACT"};
     QWidget* widget = Find<QWidget>(order[0]);
     for (std::size_t i = 1; i < std::size(order); ++i) {
         do {

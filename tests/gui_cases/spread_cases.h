@@ -80,4 +80,21 @@ inline constexpr BudgetCase kBudgetCases[] = {
     {"1200000000", nullptr},
 };
 
+// Runs whose exact mean falls inside and outside the run's 95% interval, and a run with no interval: what the
+// line under the interval says of it.
+struct ExactCheckCase {
+    const char* what;
+    const char* samples;
+    const char* startStar;
+    const char* targetStar;
+    unsigned seed;
+    const char* says;  // the words the line holds
+};
+inline constexpr ExactCheckCase kExactCheckCases[] = {
+    {"inside", "100", "12", "17", 1, "신뢰구간 안에 있습니다."},
+    // One run in twenty misses: this seed's 100 samples spent less than the goal's exact mean.
+    {"outside", "100", "12", "17", 6, "신뢰구간 밖에 있습니다."},
+    {"one sample", "1", "10", "15", 11, "신뢰구간과 비교할 수 없습니다."},
+};
+
 }  // namespace spread_cases

@@ -35,35 +35,6 @@ std::string DialogLines(HWND spread) {
     return lines;
 }
 
-// Whether the control shows a pixel of each colour, read back from the screen.
-std::pair<bool, bool> ShowsColours(HWND control, COLORREF first, COLORREF second) {
-    RECT rect{};
-    GetClientRect(control, &rect);
-    const int width = rect.right, height = rect.bottom;
-    HDC screen = GetDC(control);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    bool a = false, b = false;
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (int i = 0; bits != nullptr && i < width * height; ++i) {
-        const std::uint32_t p = pixels[i] & 0xFFFFFF;  // 0x00RRGGBB
-        const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-        a = a || c == first;
-        b = b || c == second;
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(control, screen);
-    return {a, b};
-}
-
 class Win32SpreadTest : public Win32DialogTest {
 protected:
     void Start(std::uint32_t seed) {
@@ -176,6 +147,36 @@ TEST_F(Win32SpreadTest, FiguresBudgetCsvAndChart) {
 
     EXPECT_TRUE(colours.first) << "bars drawn";
     EXPECT_TRUE(colours.second) << "cumulative share drawn";
+}
+
+TEST_F(Win32SpreadTest, SaysWhetherTheExactMeanLiesInTheRunsInterval) {
+    for (const spread_cases::ExactCheckCase& c : spread_cases::kExactCheckCases) {
+        SCOPED_TRACE(c.what);
+        Type(IDC_SAMPLES, c.samples);
+        Type(IDC_START_STAR, c.startStar);
+        Type(IDC_TARGET_STAR, c.targetStar);
+        {
+            BoxRecorder notice;
+            Start(c.seed);
+        }
+        std::string line;
+        ModalCloser closer(Hwnd());
+        closer.act = [&](HWND spread) {
+            line = WindowText(GetDlgItem(spread, IDC_SPREAD_EXACT_CHECK));
+            PostMessageW(spread, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        };
+        Click(IDC_SPREAD);
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        // The exact mean as the runner's --exact prints it.
+        CliOptions exact;
+        exact.settings = dialog->Settings();
+        exact.method = Method::Exact;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunCommand(exact, out, err, nullptr), 0);
+        const std::string first = out.str().substr(0, out.str().find('\n'));
+        const std::string mean = first.substr(first.find("  : ") + 4);
+        EXPECT_NE(line.find(mean), std::string::npos) << line << " / " << mean;
+    }
 }
 
 TEST_F(Win32SpreadTest, TheLargestCountsFitAndAFailedSaveKeepsTheOldFile) {

@@ -2,6 +2,8 @@
 
 #include "ui/platform/win32/message_box_fit.h"
 
+#include <cstdint>
+
 using platform::win32::Narrow;
 using platform::win32::Widen;
 
@@ -127,4 +129,33 @@ void Win32DialogTest::Pump() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+// Whether the control shows a pixel of each colour, read back from the screen.
+std::pair<bool, bool> ShowsColours(HWND control, COLORREF first, COLORREF second) {
+    RECT rect{};
+    GetClientRect(control, &rect);
+    const int width = rect.right, height = rect.bottom;
+    HDC screen = GetDC(control);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    bool a = false, b = false;
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (int i = 0; bits != nullptr && i < width * height; ++i) {
+        const std::uint32_t p = pixels[i] & 0xFFFFFF;  // 0x00RRGGBB
+        const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        a = a || c == first;
+        b = b || c == second;
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(control, screen);
+    return {a, b};
 }

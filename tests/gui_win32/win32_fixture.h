@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Records every message box the program shows, through the backend's seam, and answers it with OK. A hook may
@@ -86,3 +87,6 @@ protected:
 };
 
 std::string WindowText(HWND hwnd);
+
+// Whether the control shows a pixel of each colour, read back from the screen.
+std::pair<bool, bool> ShowsColours(HWND control, COLORREF first, COLORREF second);

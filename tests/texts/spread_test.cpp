@@ -305,12 +305,12 @@ TEST(SpreadHistogram, RoundEdgesAndALogAxisForALongTail) {
         SCOPED_TRACE(c.name);
         const Histogram h = MakeHistogram(c.mesos);
         ExpectSoundBins(h, c.mesos);
-        EXPECT_EQ(h.logarithmic, c.logarithmic);
+        EXPECT_EQ(h.axis.logarithmic, c.logarithmic);
         EXPECT_EQ(h.bins.size(), c.bins);
         EXPECT_EQ(h.bins.front().low, c.firstLow);
         EXPECT_EQ(h.bins.back().high, c.lastHigh);
         if (!c.ticks.empty()) {
-            EXPECT_EQ(h.ticks, c.ticks);
+            EXPECT_EQ(h.axis.ticks, c.ticks);
         }
     }
 }
@@ -318,7 +318,7 @@ TEST(SpreadHistogram, RoundEdgesAndALogAxisForALongTail) {
 TEST(SpreadHistogram, AnAmountOnAnEdgeOpensTheBinAbove) {
     const std::vector<std::int64_t> mesos = {1'000'000, 2'000'000, 2'000'000, 40'000'000};
     const Histogram h = MakeHistogram(mesos);
-    ASSERT_TRUE(h.logarithmic);
+    ASSERT_TRUE(h.axis.logarithmic);
     ExpectSoundBins(h, mesos);
     EXPECT_EQ(h.bins[0].low, 1'000'000u);
     EXPECT_EQ(h.bins[0].count, 1);

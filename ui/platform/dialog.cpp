@@ -73,6 +73,12 @@ void Dialog::EnableDlgItem(int controlId, bool enable) {
     }
 }
 
+void Dialog::RedrawDlgItem(int controlId) {
+    if (const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr) {
+        window_->RedrawControl(*control);
+    }
+}
+
 bool Dialog::IsDlgItemEnabled(int controlId) const {
     const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr;
     return control != nullptr && window_->IsControlEnabled(*control);

@@ -66,6 +66,8 @@ public:
     std::string GetDlgItemText(int controlId) const;
     void EnableDlgItem(int controlId, bool enable);
     bool IsDlgItemEnabled(int controlId) const;
+    // Draws a control the dialog draws itself again, with what its handler draws now.
+    void RedrawDlgItem(int controlId);
     // Checks a radio button; the others of its group lose their check.
     void CheckRadioButton(int controlId);
     // Exactly 1 for a checked button, else 0.

@@ -74,6 +74,8 @@ public:
     virtual void End(int result) = 0;
     virtual void EnableControl(const Control& control, bool enable) = 0;
     virtual bool IsControlEnabled(const Control& control) const = 0;
+    // Has a control the dialog draws itself drawn again, once the toolkit next paints.
+    virtual void RedrawControl(const Control& control) = 0;
     // Checks a radio button; the others of its group lose their check.
     virtual void CheckRadio(const Control& control) = 0;
     virtual bool IsChecked(const Control& control) const = 0;

@@ -301,6 +301,10 @@ bool QtDialogWindow::IsControlEnabled(const Control& control) const {
     return WidgetsOf(control).widget->isEnabled();
 }
 
+void QtDialogWindow::RedrawControl(const Control& control) {
+    WidgetsOf(control).widget->update();
+}
+
 void QtDialogWindow::CheckRadio(const Control& control) {
     // The button group takes the check from the others.
     if (QAbstractButton* button = WidgetsOf(control).button) button->setChecked(true);

@@ -271,6 +271,10 @@ bool Win32DialogWindow::IsControlEnabled(const Control& control) const {
     return hwnd != nullptr && IsWindowEnabled(hwnd);
 }
 
+void Win32DialogWindow::RedrawControl(const Control& control) {
+    if (HWND hwnd = HandleOf(control)) InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void Win32DialogWindow::CheckRadio(const Control& control) {
     HWND checked = HandleOf(control);
     if (checked == nullptr) return;
