@@ -10,18 +10,6 @@ namespace {
 constexpr double kAmountGoal = 0.001;
 constexpr double kShareGoal = 0.0001;
 
-std::string Fixed(double value, int decimals) {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
-}
-
-// Whole mesos, truncated toward zero, as the window shows every mean.
-std::uint64_t Truncated(double mesos) {
-    if (!(mesos > 0.0)) return 0;
-    if (mesos >= 18446744073709551616.0) return UINT64_MAX;
-    return static_cast<std::uint64_t>(mesos);
-}
 
 bool WithinGoal(const AmountBracket& a, double relativeWidth) {
     return a.bounded && static_cast<double>(a.high - a.low) <= relativeWidth * static_cast<double>(a.low);
@@ -58,7 +46,7 @@ std::string GuardText(std::int32_t firstGuardedStar) {
 
 std::string StarCatchText(double bonus) {
     if (bonus == 0.0) return "없음";
-    std::string text = Fixed(bonus, 3);
+    std::string text = FixedText(bonus, 3);
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
     return text + "%p";
@@ -72,8 +60,8 @@ std::string ChoiceName(const ChoiceRow& row) {
 
 ResultTexts ExactResultTexts(const GoalMeans& means) {
     ResultTexts texts;
-    texts.mesoMean = AmountText(Truncated(means.mesos));
-    texts.mesoStdDev = AmountText(Truncated(means.mesosStdDev));
+    texts.mesoMean = AmountText(WholeMesos(means.mesos));
+    texts.mesoStdDev = AmountText(WholeMesos(means.mesosStdDev));
     texts.chanceMean = MeanCountText(means.chanceTimes);
     texts.failMean = MeanCountText(means.failures);
     texts.destroyMean = MeanCountText(means.destructions);
@@ -85,7 +73,7 @@ std::string AmountBracketText(const AmountBracket& bracket) {
 }
 
 std::string PercentText(double share) {
-    return Fixed(std::max(0.0, 100.0 * share), 2) + "%";
+    return FixedText(std::max(0.0, 100.0 * share), 2) + "%";
 }
 
 std::string ShareBracketText(const ShareBracket& bracket) {
@@ -94,7 +82,7 @@ std::string ShareBracketText(const ShareBracket& bracket) {
 }
 
 std::vector<SpreadRow> ExactSpreadRows(const GoalAnalysis& analysis, const CostDistribution& distribution) {
-    std::vector<SpreadRow> rows = {{kSpreadMeanLabel, AmountText(Truncated(analysis.means.mesos))}};
+    std::vector<SpreadRow> rows = {{kSpreadMeanLabel, AmountText(WholeMesos(analysis.means.mesos))}};
     for (std::size_t i = 0; i < std::size(kReportedPercentiles); ++i) {
         const std::string label = i < std::size(kSpreadPercentileLabels) ? kSpreadPercentileLabels[i] : kP999Label;
         rows.push_back({label, AmountBracketText(distribution.Percentile(kReportedPercentiles[i]))});
@@ -145,7 +133,7 @@ std::string TableText(const TextTable& table) {
 TextTable StarTable(const GoalAnalysis& analysis) {
     TextTable table = {{"별", "시도(평균)", "소비 메소(평균)", "파괴 확률"}};
     for (const StarFigures& star : analysis.perStar) {
-        table.push_back({std::to_string(star.star) + "성", Fixed(star.attempts, 3), AmountText(Truncated(star.mesos)),
+        table.push_back({std::to_string(star.star) + "성", FixedText(star.attempts, 3), AmountText(WholeMesos(star.mesos)),
                          PercentText(star.destructionChance)});
     }
     return table;
@@ -159,9 +147,9 @@ TextTable ChoiceTableCells(const ChoiceTable& choices) {
         if (row.neverEnds) {
             cells.insert(cells.end(), {"끝나지 않음", "-", "-", "-", "-"});
         } else {
-            cells.insert(cells.end(), {AmountText(Truncated(row.meanMesos)), AmountBracketTextWithin(row.median, 0.01),
+            cells.insert(cells.end(), {AmountText(WholeMesos(row.meanMesos)), AmountBracketTextWithin(row.median, 0.01),
                                        AmountBracketTextWithin(row.p90, 0.01), PercentText(row.noDestructionChance),
-                                       Fixed(row.meanDestructions, 6) + " 회"});
+                                       FixedText(row.meanDestructions, 6) + " 회"});
         }
         cells.push_back(row.current ? kCurrentChoiceMark : "");
         table.push_back(std::move(cells));
@@ -187,6 +175,6 @@ void WriteCurveCsv(std::ostream& out, const CostDistribution& distribution) {
         const double share = k / 1000.0;
         const AmountBracket a = distribution.Percentile(share);
         if (!a.bounded) break;
-        out << Fixed(share, 3) << ',' << a.high << '\n';
+        out << FixedText(share, 3) << ',' << a.high << '\n';
     }
 }

@@ -5,13 +5,6 @@
 
 namespace {
 
-// Whole mesos, truncated toward zero, as ExactResultTexts shows the exact mean.
-std::uint64_t Truncated(double mesos) {
-    if (!(mesos > 0.0)) return 0;
-    if (mesos >= 18446744073709551616.0) return UINT64_MAX;
-    return static_cast<std::uint64_t>(mesos);
-}
-
 std::string AxisName(bool logarithmic) {
     return logarithmic ? "가로: 소비 메소(로그 눈금)" : "가로: 소비 메소";
 }
@@ -29,11 +22,11 @@ std::string ExactChartLegend(bool logarithmic) {
 
 std::string ExactMeanCheckText(const SpreadFigures& run, const GoalAnalysis& exact, std::int32_t targetStar) {
     if (exact.neverEnds) return NeverEndingText(exact, targetStar);
-    const std::string mean = AmountText(Truncated(exact.means.mesos));
+    const std::string mean = AmountText(WholeMesos(exact.means.mesos));
     if (!run.hasInterval) {
         return "정확한 평균은 " + mean + "입니다. 서로 다른 표본이 하나뿐이라 신뢰구간과 비교할 수 없습니다.";
     }
-    const std::uint64_t whole = Truncated(exact.means.mesos);
+    const std::uint64_t whole = WholeMesos(exact.means.mesos);
     const bool inside = run.intervalLow <= whole && whole <= run.intervalHigh;
     return "정확한 평균 " + mean + "가 이 실행의 평균의 95% 신뢰구간 " + (inside ? "안에" : "밖에") + " 있습니다.";
 }

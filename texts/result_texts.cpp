@@ -3,6 +3,7 @@
 #include "engine/statistics.h"
 
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -39,10 +40,21 @@ std::string CountText(std::int32_t count) {
 }
 
 std::string MeanCountText(double mean) {
+    return FixedText(mean, 6) + " 회";
+}
+
+std::string FixedText(double value, int decimals) {
     // to_chars ignores the C locale, which a desktop application may have set to one with a decimal comma.
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, mean, std::chars_format::fixed, 6);
-    return std::string(buffer, result.ptr) + " 회";
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+std::uint64_t WholeMesos(double mesos) {
+    if (!(mesos > 0.0)) return 0;
+    // 2^64 is the first double past the largest amount.
+    if (mesos >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(mesos);
 }
 
 std::string StarGaugeText(std::int32_t currentStar, std::int32_t starLimit) {

@@ -23,6 +23,12 @@ std::string CountText(std::int32_t count);
 // "2.500000 회": six decimals, a point whatever the locale.
 std::string MeanCountText(double mean);
 
+// `value` in fixed-point notation with `decimals` decimals and a point, whatever the C locale.
+std::string FixedText(double value, int decimals);
+// A mean or other fractional amount of mesos as the window shows it: whole mesos, truncated toward zero; 0 for a
+// negative amount or one that is not a number, the largest amount for one past it.
+std::uint64_t WholeMesos(double mesos);
+
 // Filled and empty stars in groups of five, with a line break after the fifteenth.
 std::string StarGaugeText(std::int32_t currentStar, std::int32_t starLimit);
 

@@ -15,19 +15,6 @@ namespace {
 
 constexpr std::uint64_t kMaxAmount = std::numeric_limits<std::uint64_t>::max();
 
-// Fixed-point text with a point whatever the C locale: the window runs under the desktop's locale.
-std::string Fixed(double value, int decimals) {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
-}
-
-std::uint64_t TruncatedAmount(double value) {
-    if (!(value > 0.0)) return 0;
-    // 2^64 is the first double past the largest amount.
-    if (value >= 18446744073709551616.0) return kMaxAmount;
-    return static_cast<std::uint64_t>(value);
-}
 
 }  // namespace
 
@@ -100,8 +87,8 @@ SpreadFigures ComputeSpread(const SampleTotals& totals, std::int32_t sampleCount
         const double below = std::floor(fraction - halfWidth);  // never above 0
         const double above = std::floor(fraction + halfWidth);  // never below 0
         f.hasInterval = true;
-        f.intervalLow = -below >= static_cast<double>(whole) ? 0 : whole - TruncatedAmount(-below);
-        const std::uint64_t up = TruncatedAmount(above);
+        f.intervalLow = -below >= static_cast<double>(whole) ? 0 : whole - WholeMesos(-below);
+        const std::uint64_t up = WholeMesos(above);
         f.intervalHigh = up >= kMaxAmount - whole ? kMaxAmount : whole + up;
     }
     return f;
@@ -109,7 +96,7 @@ SpreadFigures ComputeSpread(const SampleTotals& totals, std::int32_t sampleCount
 
 std::string ShareText(std::int64_t part, std::int64_t whole) {
     const double percent = whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
-    return Fixed(percent, 2) + "% (" + FormatGrouped(static_cast<std::uint64_t>(std::max<std::int64_t>(part, 0))) +
+    return FixedText(percent, 2) + "% (" + FormatGrouped(static_cast<std::uint64_t>(std::max<std::int64_t>(part, 0))) +
            " / " + FormatGrouped(static_cast<std::uint64_t>(std::max<std::int64_t>(whole, 0))) + ")";
 }
 
@@ -168,7 +155,7 @@ std::string ShortAmountText(std::uint64_t mesos) {
         if (mesos < unit.size) continue;
         const double q = static_cast<double>(mesos) / static_cast<double>(unit.size);
         if (q >= 100.0) return FormatGrouped(static_cast<std::uint64_t>(std::llround(q))) + unit.name;
-        std::string text = Fixed(q, q >= 10.0 ? 1 : 2);
+        std::string text = FixedText(q, q >= 10.0 ? 1 : 2);
         while (text.back() == '0') text.pop_back();
         if (text.back() == '.') text.pop_back();
         return text + unit.name;

@@ -32,11 +32,11 @@ namespace {
 
 constexpr Color kBudgetLine{90, 90, 90};
 
-// Whole mesos, truncated toward zero, as the figures show the mean.
-std::int64_t WholeMesos(double mesos) {
-    if (!(mesos > 0.0)) return 0;
-    if (mesos >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
-    return static_cast<std::int64_t>(mesos);
+// The budget field starts at the mean in whole mesos, as the figures show it, within the field's signed range.
+std::int64_t MeanBudget(double mesos) {
+    const std::uint64_t whole = WholeMesos(mesos);
+    constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    return static_cast<std::int64_t>(std::min(whole, kLargest));
 }
 
 // The main window's label of a result, as the runner prints it beside the same figure.
@@ -53,7 +53,7 @@ CAnalysisDlg::CAnalysisDlg(const SimSettings& settings, GoalAnalysis analysis)
       choices_(CompareChoices(settings)),
       starCells_(StarTable(analysis_)),
       choiceCells_(ChoiceTableCells(choices_)),
-      budget_(WholeMesos(analysis_.means.mesos)) {
+      budget_(MeanBudget(analysis_.means.mesos)) {
     for (std::size_t i = 0; i < choices_.rows.size(); ++i) {
         if (choices_.rows[i].current) currentChoice_ = static_cast<int>(i);
     }
