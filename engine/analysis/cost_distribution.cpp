@@ -13,22 +13,17 @@
 
 namespace {
 
-// The curves are kept as the points where they grew by this step: between two points a curve lies less than one
-// step above the earlier one.
-constexpr double kKnotStep = 1.0 / 1048576.0;
-// Every floating-point operation of the pass rounds by at most this much of a mass no larger than 1, and the
-// transitions never let an error grow, so the errors add up to at most this much per operation.
-constexpr double kErrorPerWork = 4.0 * std::numeric_limits<double>::epsilon();
+// The curves are kept as the points where they grew by a step: between two points a curve lies less than one step
+// above the earlier one. The step is 2^-20 of share, and 2^-12 of the share not yet finished in the far tail, so
+// that the highest percentiles, where the curve rises slowly, stay as sharp as the median.
+double KnotStep(double share) { return std::clamp((1.0 - share) * 0x1p-12, 0x1p-30, 0x1p-18); }
+// The unit roundoff of double arithmetic.
+constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2.0;
 // Mass below this in one state over one block is dropped (and counted into the bracket).
 constexpr double kNegligibleMass = 1e-24;
 
 using Knot = CostDistribution::Knot;
 using Curve = CostDistribution::Curve;
-
-struct Move {
-    std::int32_t next;  // kTargetState: finished
-    double probability;
-};
 
 struct PassResult {
     Curve curve;
@@ -36,194 +31,333 @@ struct PassResult {
     std::uint64_t work = 0;
 };
 
-// target += p * source over one stretch. The two never overlap (a move goes at least a block ahead, or to another
-// state's ring); saying so lets the compiler vectorise the loop.
-void AddScaled(double* __restrict target, const double* __restrict source, double p, std::uint64_t length) {
-    for (std::uint64_t k = 0; k < length; ++k) target[k] += p * source[k];
-}
+// One way into a state: the mass of `from` times `probability`, charged `from`'s step.
+struct Inflow {
+    std::uint32_t from;
+    double probability;
+};
 
-void AddKnot(std::vector<Knot>& knots, double& lastShare, std::uint64_t bucket, double share) {
-    if (share >= lastShare + kKnotStep) {
-        knots.push_back({bucket, share});
-        lastShare = share;
+// out = (add ? out : 0) + sum of p[m] * source[m] over one stretch, for up to four sources. The sources lie at least
+// a block behind the stretch, or in other rings, so nothing overlaps; saying so lets the compiler vectorise the
+// loop. Gathering every way into a state in one sweep writes each bucket once, where spreading each state's mass
+// to its outcomes would read and write every destination once per move.
+template <int kSources, bool kAdd>
+void Gather(double* __restrict out, const double* __restrict s0, const double* __restrict s1,
+            const double* __restrict s2, const double* __restrict s3, const double* p, std::uint64_t length) {
+    const double p0 = p[0], p1 = kSources > 1 ? p[1] : 0.0, p2 = kSources > 2 ? p[2] : 0.0,
+                 p3 = kSources > 3 ? p[3] : 0.0;
+    for (std::uint64_t k = 0; k < length; ++k) {
+        double sum = p0 * s0[k];
+        if constexpr (kSources > 1) sum += p1 * s1[k];
+        if constexpr (kSources > 2) sum += p2 * s2[k];
+        if constexpr (kSources > 3) sum += p3 * s3[k];
+        if constexpr (kAdd) {
+            out[k] += sum;
+        } else {
+            out[k] = sum;
+        }
     }
 }
 
+template <bool kAdd>
+void GatherSome(double* out, const double* const* source, const double* p, std::size_t count,
+                std::uint64_t length) {
+    switch (count) {
+        case 1: Gather<1, kAdd>(out, source[0], nullptr, nullptr, nullptr, p, length); break;
+        case 2: Gather<2, kAdd>(out, source[0], source[1], nullptr, nullptr, p, length); break;
+        case 3: Gather<3, kAdd>(out, source[0], source[1], source[2], nullptr, p, length); break;
+        default: Gather<4, kAdd>(out, source[0], source[1], source[2], source[3], p, length); break;
+    }
+}
+
+// The sum of a stretch, in four running sums so that the additions do not wait on each other.
+double SumOf(const double* x, std::uint64_t length) {
+    double s[4] = {};
+    std::uint64_t k = 0;
+    for (; k + 4 <= length; k += 4) {
+        for (int m = 0; m < 4; ++m) s[m] += x[k + m];
+    }
+    for (; k < length; ++k) s[0] += x[k];
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+void AddKnot(std::vector<Knot>& knots, double& nextKnot, std::uint64_t bucket, double share) {
+    if (share >= nextKnot) {
+        knots.push_back({bucket, share});
+        nextKnot = share + KnotStep(share);
+    }
+}
+
+constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+
+// One rounded chain over the buckets: each state's mass in a ring of its own, which holds the buckets from its step
+// behind the block being played to the block's end (the states it leads to read it a step behind), so that the
+// rings of cheap states stay short and the whole chain close to the processor.
+struct RoundedChain {
+    RoundedChain(std::size_t states, std::uint64_t longestBlock, const std::vector<std::uint64_t>& steps)
+        : step(steps), offset(states + 1, 0), ring(states), mask(states), last(states, kNever),
+          zeroFrom(states, 0), reach(states, kNever) {
+        for (std::size_t j = 0; j < states; ++j) {
+            ring[j] = std::bit_ceil(step[j] + longestBlock + 1);
+            mask[j] = ring[j] - 1;
+            offset[j + 1] = offset[j] + ring[j];
+        }
+        mass.assign(offset[states], 0.0);
+    }
+
+    double* At(std::size_t state, std::uint64_t bucket) { return &mass[offset[state] + (bucket & mask[state])]; }
+    // How many buckets from this one on lie in the ring before it wraps around.
+    std::uint64_t Unwrapped(std::size_t state, std::uint64_t bucket) const {
+        return ring[state] - (bucket & mask[state]);
+    }
+    bool Holds(std::size_t state) const { return last[state] != kNever; }
+
+    const std::vector<std::uint64_t>& step;
+    std::vector<std::uint64_t> offset, ring, mask;
+    std::vector<double> mass;
+    // The last bucket of a block that held mass, per state (kNever: none yet). Past it the state's ring holds zeros.
+    std::vector<std::uint64_t> last;
+    // Since when the state's ring has been written with nothing but zeros; a ring of zeros need not be written.
+    std::vector<std::uint64_t> zeroFrom;
+    // The last bucket in which each state may hold mass, as planned for the block being played.
+    std::vector<std::uint64_t> reach;
+    double share = 0.0;               // finished so far
+    double nextKnot = KnotStep(0.0);  // the share at which the next knot is due
+};
+
 // Plays both rounded chains forward over the buckets of width `width` until the rounded-up chain has finished all
 // but `unfinishedShare`, or the work runs out.
-PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShare, std::uint64_t workLimit) {
+PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShare, std::uint64_t workLimit,
+                    std::uint64_t expectedBuckets) {
     const std::size_t n = chain.states.size();
-    std::vector<std::vector<Move>> moves(n);
     std::vector<std::uint64_t> downStep(n), upStep(n);
-    std::uint64_t longest = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto charge = static_cast<std::uint64_t>(chain.states[i].charge);
+        downStep[i] = charge / width;
+        upStep[i] = (charge + width - 1) / width;
+    }
+    // The ways into every state, the target's last (index n); two outcomes that lead to the same state are one way.
+    std::vector<std::vector<Inflow>> into(n + 1);
     for (std::size_t i = 0; i < n; ++i) {
         const ChainState& s = chain.states[i];
         for (const ChainOutcome& o : {s.success, s.destruction, s.failure}) {
-            if (o.probability > 0.0) moves[i].push_back({o.next, o.probability});
+            if (o.probability <= 0.0) continue;
+            std::vector<Inflow>& ways = into[o.next == kTargetState ? n : static_cast<std::size_t>(o.next)];
+            const auto same = std::find_if(ways.begin(), ways.end(), [&](const Inflow& w) { return w.from == i; });
+            if (same != ways.end()) {
+                same->probability += o.probability;
+            } else {
+                ways.push_back({static_cast<std::uint32_t>(i), o.probability});
+            }
         }
-        const auto charge = static_cast<std::uint64_t>(s.charge);
-        downStep[i] = charge / width;
-        upStep[i] = (charge + width - 1) / width;
-        longest = std::max(longest, upStep[i]);
     }
 
     // A charge below the width rounds down to nothing, so the rounded-down chain can move between such states
     // within one bucket. Where that mass comes out (a state with a charge of a bucket or more, or the target) is
-    // worked out once: exits = (I - Q_zz)^-1 Q_z,out.
-    std::vector<std::size_t> free, paid;
+    // worked out once: exits = (I - Q_zz)^-1 Q_z,out. Such a state's mass is moved on in the bucket it arrives in,
+    // so no way leads out of it in the bucket-by-bucket play.
+    std::vector<std::size_t> free;
     std::vector<std::int32_t> slotInFree(n, -1);
     for (std::size_t i = 0; i < n; ++i) {
         if (downStep[i] == 0) {
             slotInFree[i] = static_cast<std::int32_t>(free.size());
             free.push_back(i);
-        } else {
-            paid.push_back(i);
         }
     }
     const auto z = static_cast<Eigen::Index>(free.size());
     Eigen::MatrixXd exits;  // rows: free states; columns: states 0..n-1, then the target
+    double exitsError = 0.0;  // of the share each unit of mass takes to each exit, summed over the exits
     if (z > 0) {
         Eigen::MatrixXd a = Eigen::MatrixXd::Identity(z, z);
         Eigen::MatrixXd out = Eigen::MatrixXd::Zero(z, static_cast<Eigen::Index>(n) + 1);
-        for (Eigen::Index r = 0; r < z; ++r) {
-            for (const Move& m : moves[free[static_cast<std::size_t>(r)]]) {
-                if (m.next != kTargetState && slotInFree[static_cast<std::size_t>(m.next)] >= 0) {
-                    a(r, slotInFree[static_cast<std::size_t>(m.next)]) -= m.probability;
+        for (std::size_t j = 0; j <= n; ++j) {
+            for (const Inflow& w : into[j]) {
+                const std::int32_t r = slotInFree[w.from];
+                if (r < 0) continue;
+                if (j < n && slotInFree[j] >= 0) {
+                    a(r, slotInFree[j]) -= w.probability;
                 } else {
-                    out(r, m.next == kTargetState ? static_cast<Eigen::Index>(n) : m.next) += m.probability;
+                    out(r, static_cast<Eigen::Index>(j)) += w.probability;
                 }
             }
         }
-        exits = a.partialPivLu().solve(out);
+        const Eigen::PartialPivLU<Eigen::MatrixXd> lu = a.partialPivLu();
+        exits = lu.solve(out);
+        // How far the computed exits may be from the true ones: A^-1 times the residual, where A^-1 >= 0 counts
+        // the steps among free states, plus the rounding of the residual itself.
+        const double steps = lu.solve(Eigen::VectorXd::Ones(z)).cwiseAbs().maxCoeff();
+        const double residual = (a * exits - out).rowwise().lpNorm<1>().maxCoeff();
+        const double scale = a.rowwise().lpNorm<1>().maxCoeff() * exits.rowwise().lpNorm<1>().maxCoeff() +
+                             out.rowwise().lpNorm<1>().maxCoeff();
+        exitsError = 2.0 * steps * (residual + static_cast<double>(z + n + 2) * 2.0 * kUnit * scale);
+    }
+    std::vector<std::vector<Inflow>> paidInto = into;
+    for (std::vector<Inflow>& ways : paidInto) {
+        std::erase_if(ways, [&](const Inflow& w) { return slotInFree[w.from] >= 0; });
     }
 
-    // Each state's mass over the buckets ahead, one ring per state (the target's last). Every charge moves mass at
-    // least its own number of buckets ahead, so a block of buckets no longer than the smallest step of the states
-    // that may hold mass in it gets nothing from itself: each move is then one sweep over the block, from one ring
-    // into another, which the compiler vectorises.
-    constexpr std::uint64_t kLongestBlock = 1024;
-    const std::uint64_t ring = std::bit_ceil(longest + kLongestBlock + 1);
-    const std::uint64_t mask = ring - 1;
+    // Every charge of a bucket or more moves mass at least that many buckets ahead, so a block of buckets no longer
+    // than the smallest step of the states that may hold mass in it takes everything from buckets already played.
+    constexpr std::uint64_t kLongestBlock = 512;
     // A charge that is a whole number of buckets rounds the same both ways: when every one is, the two chains are
     // the same and one is played for both.
     const bool exact = std::equal(downStep.begin(), downStep.end(), upStep.begin());
+    RoundedChain down(n, kLongestBlock, downStep);
+    RoundedChain up(exact ? 0 : n, kLongestBlock, upStep);
+    std::vector<double> doneDown(kLongestBlock), doneUp(kLongestBlock);
 
-    struct Chain {
-        std::vector<double> mass;
-        std::vector<std::uint64_t> lastWritten;  // the last bucket any mass was put in, per state
-        std::vector<bool> reached;               // whether any mass was ever put in the state
-        double share = 0.0;
-        double knot = 0.0;
-    };
-    const auto makeChain = [&] {
-        Chain c{std::vector<double>(ring * (n + 1), 0.0), std::vector<std::uint64_t>(n, 0),
-                std::vector<bool>(n, false)};
-        c.mass[0] = 1.0;
-        c.reached[0] = true;
-        return c;
-    };
-    Chain down = makeChain();
-    Chain up = exact ? Chain{} : makeChain();
-    const auto ringAt = [&](Chain& c, std::int32_t state, std::uint64_t bucket) {
-        return &c.mass[(state == kTargetState ? n : static_cast<std::size_t>(state)) * ring + (bucket & mask)];
-    };
-    // Whether the state may hold mass from this bucket on.
-    const auto live = [&](const Chain& c, std::size_t i, std::uint64_t bucket) {
-        return c.reached[i] && c.lastWritten[i] >= bucket;
-    };
-    const auto blockFor = [&](const Chain& c, const std::vector<std::uint64_t>& step, std::uint64_t b) {
+    std::vector<const double*> sources;
+    std::vector<double> weights;
+    std::vector<std::size_t> from;
+    std::uint64_t work = 0;
+    // What the bracket must allow for besides the rounding of the charges: the mass dropped, and the rounding of
+    // the arithmetic. A bucket of a state gathered from K ways in is off by at most K units of roundoff of its
+    // value (the terms are never negative); the chain's moves never let an error grow, since no state passes on
+    // more mass than it holds; so every computed value adds at most that much of itself to the error of the
+    // finished share.
+    double dropped = 0.0;
+    double processed = 0.0;    // the sum of every value computed
+    double throughFree = 0.0;  // the mass moved on by the exits
+    // The last bucket in which each state may hold mass, from what its ways in held so far; and the longest block
+    // from bucket b that takes nothing from itself.
+    const auto plan = [&](RoundedChain& c, const std::vector<std::vector<Inflow>>& ways, std::uint64_t b) {
         std::uint64_t block = kLongestBlock;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (live(c, i, b)) block = std::min(block, step[i]);
+        for (std::size_t j = 0; j < n; ++j) {
+            std::uint64_t r = c.Holds(j) ? c.last[j] : 0;
+            bool any = c.Holds(j) || (j == 0 && b == 0);
+            for (const Inflow& w : ways[j]) {
+                if (!c.Holds(w.from)) continue;
+                r = std::max(r, c.last[w.from] + c.step[w.from]);
+                any = true;
+            }
+            // A free state may hold mass in the bucket when a state that leads to it does.
+            c.reach[j] = any ? r : kNever;
+            if (any && r >= b) block = std::min(block, c.step[j]);
         }
         return std::max<std::uint64_t>(block, 1);
     };
-    std::uint64_t work = 0;
-    double dropped = 0.0;
-    // Moves the mass of buckets [b, b + block) of every live state with a step of one or more.
-    const auto playBlock = [&](Chain& c, const std::vector<std::uint64_t>& step, std::uint64_t b, std::uint64_t block) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (step[i] == 0 || !live(c, i, b)) continue;
-            // A state whose mass here has dwindled to nothing (a cheap star long left behind, whose failures keep
-            // it where it is) would otherwise stay live and keep the blocks short: its last crumbs are dropped,
-            // and the bracket widened by them.
-            double held = 0.0;
-            for (std::uint64_t k = 0; k < block; ++k) held += c.mass[i * ring + ((b + k) & mask)];
-            if (held < kNegligibleMass) {
-                for (std::uint64_t k = 0; k < block; ++k) c.mass[i * ring + ((b + k) & mask)] = 0.0;
-                dropped += held;
-                continue;
-            }
-            for (std::uint64_t done = 0; done < block;) {
-                // One stretch that wraps around neither the source ring nor any destination ring.
-                const std::uint64_t from = (b + done) & mask;
-                const std::uint64_t to = (b + done + step[i]) & mask;
-                const std::uint64_t length = std::min({block - done, ring - from, ring - to});
-                double* source = &c.mass[i * ring + from];
-                for (const Move& move : moves[i]) {
-                    double* target = ringAt(c, move.next, b + done + step[i]);
-                    AddScaled(target, source, move.probability, length);
-                    if (move.next != kTargetState) {
-                        const auto j = static_cast<std::size_t>(move.next);
-                        c.lastWritten[j] =
-                            std::max(c.reached[j] ? c.lastWritten[j] : 0, b + done + length - 1 + step[i]);
-                        c.reached[j] = true;
-                    }
-                }
-                std::fill(source, source + length, 0.0);
-                done += length;
-                work += length * moves[i].size();
+    // Plays buckets [b, b + block) of every state and of the finished mass.
+    const auto playBlock = [&](RoundedChain& c, const std::vector<std::vector<Inflow>>& ways, bool withFree,
+                               std::uint64_t b, std::uint64_t block, double* done) {
+        // States nothing can arrive in get zeros first (until their whole ring is zeros and may be left alone),
+        // since a state whose step is shorter than the block may be read past the buckets already played.
+        const auto mayHold = [&](std::size_t j) { return c.reach[j] != kNever && c.reach[j] >= b; };
+        for (std::size_t j = 0; j < n; ++j) {
+            if (mayHold(j)) continue;
+            if (c.zeroFrom[j] == kNever) c.zeroFrom[j] = b;
+            if (b - c.zeroFrom[j] < c.ring[j]) {
+                for (std::uint64_t k = 0; k < block; ++k) *c.At(j, b + k) = 0.0;
+                work += block;
             }
         }
-    };
-    // The rounded-down chain's mass in states whose charge rounds to nothing, at bucket b, moved on to where it
-    // leaves them.
-    const auto playFree = [&](std::uint64_t b) {
-        for (Eigen::Index k = 0; k < z; ++k) {
-            const std::size_t i = free[static_cast<std::size_t>(k)];
-            double& here = down.mass[i * ring + (b & mask)];
-            const double m = here;
-            if (m == 0.0) continue;
-            here = 0.0;
-            for (std::size_t j = 0; j <= n; ++j) {
-                if (j < n && slotInFree[j] >= 0) continue;
-                const double out = exits(k, static_cast<Eigen::Index>(j));
-                if (out == 0.0) continue;
-                down.mass[j * ring + (b & mask)] += m * out;
-                if (j < n) {
-                    down.lastWritten[j] = std::max(down.reached[j] ? down.lastWritten[j] : 0, b);
-                    down.reached[j] = true;
-                }
+        for (std::size_t j = 0; j <= n; ++j) {
+            const bool isTarget = j == n;
+            if (!isTarget && !mayHold(j)) continue;
+            // The ways in whose source held mass in the buckets they take from.
+            from.clear();
+            weights.clear();
+            for (const Inflow& w : ways[j]) {
+                if (!c.Holds(w.from) || c.last[w.from] + c.step[w.from] < b) continue;
+                from.push_back(w.from);
+                weights.push_back(w.probability);
             }
-            work += n;
+            for (std::uint64_t at = 0; at < block;) {
+                // One stretch that wraps around no ring.
+                std::uint64_t length = block - at;
+                if (!isTarget) length = std::min(length, c.Unwrapped(j, b + at));
+                for (const std::size_t i : from) length = std::min(length, c.Unwrapped(i, b + at - c.step[i]));
+                double* out = isTarget ? done + at : c.At(j, b + at);
+                sources.clear();
+                for (const std::size_t i : from) sources.push_back(c.At(i, b + at - c.step[i]));
+                if (sources.empty()) {
+                    std::fill(out, out + length, 0.0);
+                } else {
+                    for (std::size_t m = 0; m < sources.size(); m += 4) {
+                        const std::size_t count = std::min<std::size_t>(4, sources.size() - m);
+                        if (m == 0) {
+                            GatherSome<false>(out, &sources[m], &weights[m], count, length);
+                        } else {
+                            GatherSome<true>(out, &sources[m], &weights[m], count, length);
+                        }
+                    }
+                }
+                work += length * std::max<std::size_t>(1, sources.size());
+                at += length;
+            }
+        }
+        if (b == 0) *c.At(0, 0) += 1.0;  // every sample starts in the start state
+        if (withFree && block == 1) {
+            // The mass that arrived in states whose charge rounds to nothing moves on within the bucket.
+            for (Eigen::Index f = 0; f < z; ++f) {
+                double& here = *c.At(free[static_cast<std::size_t>(f)], b);
+                const double m = here;
+                here = 0.0;
+                if (m == 0.0) continue;
+                processed += m;
+                throughFree += m;
+                for (std::size_t j = 0; j <= n; ++j) {
+                    if (j < n && slotInFree[j] >= 0) continue;
+                    const double share = exits(f, static_cast<Eigen::Index>(j));
+                    if (share == 0.0) continue;
+                    if (j == n) {
+                        done[0] += m * share;
+                    } else {
+                        *c.At(j, b) += m * share;
+                        c.zeroFrom[j] = kNever;
+                        c.last[j] = c.Holds(j) ? std::max(c.last[j], b) : b;
+                    }
+                }
+                work += n;
+            }
+        }
+        // Which states now hold mass. A state whose mass here has dwindled to nothing (a cheap star long left
+        // behind, whose failures keep it where it is) would otherwise keep the blocks short: its last crumbs are
+        // dropped, and the bracket widened by them.
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!mayHold(j)) {
+                if (!(withFree && block == 1)) continue;  // zeros already
+            }
+            double held = 0.0;
+            for (std::uint64_t at = 0; at < block;) {
+                const std::uint64_t length = std::min(block - at, c.Unwrapped(j, b + at));
+                held += SumOf(c.At(j, b + at), length);
+                at += length;
+            }
+            processed += held;
+            if (held == 0.0) {
+                if (c.zeroFrom[j] == kNever) c.zeroFrom[j] = b;
+            } else if (held < kNegligibleMass) {
+                for (std::uint64_t k = 0; k < block; ++k) *c.At(j, b + k) = 0.0;
+                dropped += held;
+                if (c.zeroFrom[j] == kNever) c.zeroFrom[j] = b;
+            } else {
+                c.last[j] = b + block - 1;
+                c.zeroFrom[j] = kNever;
+            }
         }
     };
 
     PassResult r;
     r.curve.width = width;
+    // A curve has at most a point per bucket, and about 2^20 in its body and a hundred thousand in its far tail;
+    // room for them is set aside at once, so that a long pass never copies them.
+    const std::uint64_t points = std::min<std::uint64_t>(expectedBuckets, (1u << 20) + (1u << 17)) + 16;
+    r.curve.down.reserve(points);
+    r.curve.up.reserve(points);
     for (std::uint64_t b = 0;;) {
-        std::uint64_t block = blockFor(down, downStep, b);
-        if (!exact) block = std::min(block, blockFor(up, upStep, b));
-        if (block == 1) playFree(b);
-        playBlock(down, downStep, b, block);
-        if (!exact) playBlock(up, upStep, b, block);
+        std::uint64_t block = plan(down, paidInto, b);
+        if (!exact) block = std::min(block, plan(up, into, b));
+        playBlock(down, paidInto, z > 0, b, block, doneDown.data());
+        if (!exact) playBlock(up, into, false, b, block, doneUp.data());
         bool stop = false;
-        for (std::uint64_t k = b; k < b + block && !stop; ++k) {
-            double& downDone = *ringAt(down, kTargetState, k);
-            down.share += downDone;
-            downDone = 0.0;
-            if (exact) {
-                up.share = down.share;
-            } else {
-                double& upDone = *ringAt(up, kTargetState, k);
-                up.share += upDone;
-                upDone = 0.0;
-            }
-            AddKnot(r.curve.down, down.knot, k, down.share);
-            AddKnot(r.curve.up, up.knot, k, up.share);
+        for (std::uint64_t k = 0; k < block && !stop; ++k) {
+            down.share += doneDown[k];
+            up.share = exact ? down.share : up.share + doneUp[k];
+            AddKnot(r.curve.down, down.nextKnot, b + k, down.share);
+            AddKnot(r.curve.up, up.nextKnot, b + k, up.share);
             r.finished = up.share >= stopShare;
             if (r.finished || work + n >= workLimit) {
-                r.curve.lastBucket = k;
+                r.curve.lastBucket = b + k;
                 stop = true;
             }
         }
@@ -232,13 +366,26 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
         b += block;
     }
     r.work = work;
-    const double downShare = down.share, upShare = up.share;
     // The last point of each curve is where the pass stopped.
-    r.curve.down.push_back({r.curve.lastBucket, downShare});
-    r.curve.up.push_back({r.curve.lastBucket, upShare});
-    r.curve.slack = 1e-12 + dropped + static_cast<double>(r.work) * 4.0 * kErrorPerWork;
+    r.curve.down.push_back({r.curve.lastBucket, down.share});
+    r.curve.up.push_back({r.curve.lastBucket, up.share});
+    std::size_t ways = 1;
+    for (const std::vector<Inflow>& w : into) ways = std::max(ways, w.size());
+    // The exits add one more term to a bucket; the finished share (at most 1) is a running sum over the buckets;
+    // a sum of blocks (SumOf) is within a hair of the true one.
+    const double terms = static_cast<double>(ways + 2);
+    const double gamma = terms * kUnit / (1.0 - terms * kUnit);
+    r.curve.slack = 1e-15 + dropped * (1.0 + 1e-9) + gamma * 1.001 * (processed + 2.0) +
+                    static_cast<double>(r.curve.lastBucket + 1) * 2.0 * kUnit + exitsError * throughFree;
     return r;
 }
+
+// What the planning of the next pass needs of the last one.
+struct PassSummary {
+    std::uint64_t width;
+    std::uint64_t work;
+    std::uint64_t covered;  // the amount it covered
+};
 
 // The last knot at or below the bucket: the curve's share there is at least this (and less than one step more).
 double ShareAt(const std::vector<Knot>& knots, std::uint64_t bucket) {
@@ -247,15 +394,16 @@ double ShareAt(const std::vector<Knot>& knots, std::uint64_t bucket) {
     return after == knots.begin() ? 0.0 : std::prev(after)->share;
 }
 
-// The two rings of a pass hold as many buckets as the largest charge spans; a width below this would make them
-// larger than kRingBytes.
+// The rings of a pass hold as many buckets as the charges span, each rounded up to a power of two; a width below
+// this would make them larger than kRingBytes.
 constexpr std::uint64_t kRingBytes = 64u << 20;
 std::uint64_t NarrowestWidth(const GoalChain& chain) {
-    std::uint64_t largest = 1;
-    for (const ChainState& s : chain.states) largest = std::max(largest, static_cast<std::uint64_t>(s.charge));
-    const std::uint64_t bytesPerBucket = 2 * sizeof(double) * (chain.states.size() + 1);
-    // Rounded up to a power of two, the ring may double: count for that.
-    return std::max<std::uint64_t>(1, 2 * largest * bytesPerBucket / kRingBytes + 1);
+    std::uint64_t charges = 0;
+    for (const ChainState& s : chain.states) charges += static_cast<std::uint64_t>(s.charge);
+    // Two chains, eight bytes a bucket, and a ring at most twice its step and a block.
+    const std::uint64_t fixed = 2 * 2 * sizeof(double) * 1025 * chain.states.size();
+    const std::uint64_t room = kRingBytes > fixed ? kRingBytes - fixed : 1;
+    return std::max<std::uint64_t>(1, 2 * 2 * sizeof(double) * charges / room + 1);
 }
 
 // A share's bracket on one pass's curves. Rounded down, a sample's cost is at most its true cost, so the
@@ -264,21 +412,28 @@ ShareBracket ShareOn(const Curve& c, std::uint64_t mesos) {
     const std::uint64_t bucket = mesos / c.width;
     ShareBracket s;
     s.low = std::max(0.0, ShareAt(c.up, std::min(bucket, c.lastBucket)) - c.slack);
-    s.high = bucket > c.lastBucket ? 1.0 : std::min(1.0, ShareAt(c.down, bucket) + kKnotStep + c.slack);
+    if (bucket > c.lastBucket) {
+        s.high = 1.0;
+    } else {
+        const double below = ShareAt(c.down, bucket);
+        s.high = std::min(1.0, below + KnotStep(below) + c.slack);
+    }
     return s;
 }
 
 AmountBracket PercentileOn(const Curve& c, double share) {
     AmountBracket a;
     // The lowest amount where the upper curve may reach the share.
-    if (share > kKnotStep + c.slack) {
-        const auto k = std::find_if(c.down.begin(), c.down.end(),
-                                    [&](const Knot& knot) { return knot.share + kKnotStep + c.slack >= share; });
+    if (share > KnotStep(0.0) + c.slack) {
+        // A knot's share plus its step grows with the share, so the knots below the share come first.
+        const auto k = std::partition_point(c.down.begin(), c.down.end(), [&](const Knot& knot) {
+            return knot.share + KnotStep(knot.share) + c.slack < share;
+        });
         a.low = (k == c.down.end() ? c.lastBucket : k->bucket) * c.width;
     }
     // The lowest amount where the lower curve surely has.
     const auto k =
-        std::find_if(c.up.begin(), c.up.end(), [&](const Knot& knot) { return knot.share - c.slack >= share; });
+        std::partition_point(c.up.begin(), c.up.end(), [&](const Knot& knot) { return knot.share - c.slack < share; });
     if (k == c.up.end()) {
         a.bounded = false;
         a.high = c.lastBucket * c.width;
@@ -288,12 +443,30 @@ AmountBracket PercentileOn(const Curve& c, double share) {
     return a;
 }
 
+// Every pass brackets the truth on its own, so a percentile takes the narrowest of all passes.
+AmountBracket PercentileOver(const std::vector<Curve>& curves, double share) {
+    AmountBracket a;
+    a.bounded = false;
+    std::uint64_t covered = 0;
+    for (const Curve& c : curves) {
+        const AmountBracket on = PercentileOn(c, share);
+        a.low = std::max(a.low, on.low);
+        if (on.bounded) {
+            a.high = a.bounded ? std::min(a.high, on.high) : on.high;
+            a.bounded = true;
+        }
+        covered = std::max(covered, c.lastBucket * c.width);
+    }
+    if (!a.bounded) a.high = std::max(a.low, covered);
+    return a;
+}
+
 // How far the curves are from the percentiles' goal: 1 or less when every reported percentile's bracket is within
 // the relative width, else roughly the factor the width should shrink by (a bracket grows with the width).
-double GoalShortfall(const CostDistribution& d, const CostDistributionOptions& options) {
+double GoalShortfall(const std::vector<Curve>& curves, const CostDistributionOptions& options) {
     double shortfall = 0.0;
     for (const double p : kReportedPercentiles) {
-        const AmountBracket a = d.Percentile(p);
+        const AmountBracket a = PercentileOver(curves, p);
         if (!a.bounded) return std::numeric_limits<double>::infinity();
         const double allowed = options.relativeWidth * static_cast<double>(a.low);
         const double wide = static_cast<double>(a.high - a.low);
@@ -335,20 +508,7 @@ ShareBracket CostDistribution::ShareWithin(std::uint64_t mesos) const {
     return s;
 }
 
-AmountBracket CostDistribution::Percentile(double share) const {
-    AmountBracket a;
-    a.bounded = false;
-    for (const Curve& c : curves_) {
-        const AmountBracket on = PercentileOn(c, share);
-        a.low = std::max(a.low, on.low);
-        if (on.bounded) {
-            a.high = a.bounded ? std::min(a.high, on.high) : on.high;
-            a.bounded = true;
-        }
-    }
-    if (!a.bounded) a.high = std::max(a.low, CoveredUpTo());
-    return a;
-}
+AmountBracket CostDistribution::Percentile(double share) const { return PercentileOver(curves_, share); }
 
 CostDistribution ComputeCostDistribution(const SimSettings& settings, const CostDistributionOptions& options) {
     const GoalChain chain = BuildGoalChain(settings);
@@ -373,35 +533,54 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     width = std::min(width, largest);
     // The exact grid, when it is no finer than the first pass's, is both cheaper and exact.
     if (common >= width) width = common;
-    PassResult last = PlayPass(chain, width, 1.0 - options.shareWidth / 2.0, left / 4);
-    while (!last.finished && left > last.work && width < largest) {
-        left -= last.work;
+    if (options.firstWidth > 0) width = options.firstWidth;
+    const auto bucketsUpTo = [](double amount, std::uint64_t w) {
+        return static_cast<std::uint64_t>(amount / static_cast<double>(w)) + 1;
+    };
+    PassResult first = PlayPass(chain, width, 1.0 - options.shareWidth / 2.0, left / 4, bucketsUpTo(reach, width));
+    while (!first.finished && left > first.work && width < largest) {
+        left -= first.work;
         width = std::min(largest, width * 4);
-        last = PlayPass(chain, width, 1.0 - options.shareWidth / 2.0, left / 4);
+        first = PlayPass(chain, width, 1.0 - options.shareWidth / 2.0, left / 4, bucketsUpTo(reach, width));
     }
-    left -= std::min(left, last.work);
-    curves.push_back(last.curve);
-    double shortfall = GoalShortfall(CostDistribution(curves, false), options);
+    left -= std::min(left, first.work);
+    PassSummary last{first.curve.width, first.work, first.curve.lastBucket * first.curve.width};
+    curves.push_back(std::move(first.curve));
+    double shortfall = GoalShortfall(curves, options);
 
-    // Finer passes only as far as the highest reported percentile needs.
+    // Finer passes only as far as the highest reported percentile needs. A bracket is about as wide as the
+    // attempts of a sample times the width; a grid as coarse as the first pass's, on which cheap charges round to
+    // nothing, tells that poorly. So a pass at about eight times the width the mean charge per attempt suggests
+    // measures it first, at an eighth of the last pass's work, unless the first pass was already that fine.
     constexpr double kHighest = kReportedPercentiles[std::size(kReportedPercentiles) - 1];
     const double stop = std::min(1.0 - options.shareWidth / 2.0, kHighest + (1.0 - kHighest) / 8.0);
-    for (int round = 0; round < 3 && shortfall > 1.0 && left > 0; ++round) {
-        // Aim a little finer than the estimate, or at the exact grid when that is coarser; never finer than the
-        // work left allows.
-        const double lastWidth = static_cast<double>(last.curve.width);
-        const double affordable = static_cast<double>(last.work) * lastWidth / static_cast<double>(left);
-        const double wanted = lastWidth / (shortfall * 1.25);
-        auto next = static_cast<std::uint64_t>(std::max({static_cast<double>(narrowest), wanted, affordable}));
-        if (common >= next && common < last.curve.width && static_cast<double>(common) >= affordable) next = common;
-        if (next >= last.curve.width) break;
-        PassResult pass = PlayPass(chain, next, stop, left);
+    const double perAttempt = analysis.means.attempts > 0.0 ? analysis.means.mesos / analysis.means.attempts : 1.0;
+    const auto play = [&](std::uint64_t w) {
+        PassResult pass = PlayPass(chain, w, stop, left, bucketsUpTo(static_cast<double>(last.covered), w));
         left -= std::min(left, pass.work);
         // A pass the work ran out on still brackets every amount it covered.
-        curves.push_back(pass.curve);
-        if (!pass.finished) break;
-        last = std::move(pass);
-        shortfall = GoalShortfall(CostDistribution(curves, false), options);
+        const bool finished = pass.finished;
+        last = {pass.curve.width, pass.work, pass.curve.lastBucket * pass.curve.width};
+        curves.push_back(std::move(pass.curve));
+        if (finished) shortfall = GoalShortfall(curves, options);
+        return finished;
+    };
+    const auto affordable = [&] {
+        return static_cast<double>(last.work) * static_cast<double>(last.width) / static_cast<double>(left);
+    };
+    if (shortfall > 1.0 && left > 0) {
+        const double probe = 8.0 * options.relativeWidth * perAttempt / 2.0;
+        const auto w = static_cast<std::uint64_t>(std::max({static_cast<double>(narrowest), probe, affordable()}));
+        if (w < last.width / 4 && !play(w)) return CostDistribution(std::move(curves), false);
+    }
+    for (int round = 0; round < 2 && shortfall > 1.0 && left > 0; ++round) {
+        // Aim a little finer than the estimate, or at the exact grid when that is coarser; never finer than the
+        // work left allows.
+        const double wanted = static_cast<double>(last.width) / (shortfall * 1.1);
+        auto next = static_cast<std::uint64_t>(std::max({static_cast<double>(narrowest), wanted, affordable()}));
+        if (common >= next && common < last.width && static_cast<double>(common) >= affordable()) next = common;
+        if (next >= last.width) break;
+        if (!play(next)) break;
     }
     return CostDistribution(std::move(curves), shortfall <= 1.0);
 }

@@ -61,6 +61,37 @@ double Tail(const FinishedPaths& paths, double largest, double mean) {
     return paths.unfinished * (largest + 1000.0 * std::max(1.0, mean)) + 1e-9 * std::max(1.0, mean);
 }
 
+// The curve: at every amount a finished path ends at, the exact share lies between the finished paths' share and
+// that plus the unfinished chance; the analysis's bracket must meet that range, and so must every percentile's.
+void ExpectCurveBracketsThePaths(const CostDistribution& d, const SimSettings& settings) {
+    const FinishedPaths curve = EnumeratePaths(settings, kCurveDepth, true);
+    double cumulative = 0.0;
+    for (const auto& [mesos, p] : curve.byMesos) {
+        cumulative += p;
+        const ShareBracket share = d.ShareWithin(static_cast<std::uint64_t>(mesos));
+        ASSERT_LE(share.low, cumulative + curve.unfinished + 1e-9) << mesos;
+        ASSERT_GE(share.high, cumulative - 1e-9) << mesos;
+    }
+    for (const double p : kReportedPercentiles) {
+        // The percentile lies between the first amount where the finished share plus the unfinished chance
+        // reaches p and the first where the finished share alone does.
+        std::int64_t atLeast = -1, atMost = -1;
+        double sum = 0.0;
+        for (const auto& [mesos, q] : curve.byMesos) {
+            sum += q;
+            if (atLeast < 0 && sum + curve.unfinished >= p - 1e-12) atLeast = mesos;
+            if (atMost < 0 && sum >= p + 1e-12) atMost = mesos;
+        }
+        const AmountBracket amount = d.Percentile(p);
+        SCOPED_TRACE(p);
+        if (atLeast < 0) continue;  // past the paths enumerated
+        EXPECT_GE(amount.high, static_cast<std::uint64_t>(atLeast));
+        if (atMost >= 0) {
+            EXPECT_LE(amount.low, static_cast<std::uint64_t>(atMost));
+        }
+    }
+}
+
 TEST(ExactAnalysis, AgreesWithEveryPathPlayedExactly) {
     for (const EnumeratedCase& c : kCases) {
         SCOPED_TRACE(c.goal.name);
@@ -93,35 +124,36 @@ TEST(ExactAnalysis, AgreesWithEveryPathPlayedExactly) {
             EXPECT_LE(exact, finished + paths.unfinished + 1e-12) << k << " destructions";
         }
 
-        // The curve: at every amount a finished path ends at, the exact share lies between the finished paths'
-        // share and that plus the unfinished chance; the analysis's bracket must meet that range.
-        const CostDistribution d = ComputeCostDistribution(c.goal.settings);
-        const FinishedPaths curve = EnumeratePaths(c.goal.settings, kCurveDepth, true);
-        double cumulative = 0.0;
-        for (const auto& [mesos, p] : curve.byMesos) {
-            cumulative += p;
-            const ShareBracket share = d.ShareWithin(static_cast<std::uint64_t>(mesos));
-            ASSERT_LE(share.low, cumulative + curve.unfinished + 1e-9) << mesos;
-            ASSERT_GE(share.high, cumulative - 1e-9) << mesos;
-        }
-        for (const double p : kReportedPercentiles) {
-            // The percentile lies between the first amount where the finished share plus the unfinished chance
-            // reaches p and the first where the finished share alone does.
-            std::int64_t atLeast = -1, atMost = -1;
-            double sum = 0.0;
-            for (const auto& [mesos, q] : curve.byMesos) {
-                sum += q;
-                if (atLeast < 0 && sum + curve.unfinished >= p - 1e-12) atLeast = mesos;
-                if (atMost < 0 && sum >= p + 1e-12) atMost = mesos;
-            }
-            const AmountBracket a90 = d.Percentile(p);
-            SCOPED_TRACE(p);
-            if (atLeast < 0) continue;  // past the paths enumerated
-            EXPECT_GE(a90.high, static_cast<std::uint64_t>(atLeast));
-            if (atMost >= 0) {
-                EXPECT_LE(a90.low, static_cast<std::uint64_t>(atMost));
-            }
-        }
+        ExpectCurveBracketsThePaths(ComputeCostDistribution(c.goal.settings), c.goal.settings);
+    }
+}
+
+// A grid coarser than some charges: the rounded-down chain moves through the cheap states within a bucket (by the
+// exits worked out once per pass), a ring wraps around many times, and states fall quiet and wake up again after a
+// destruction. One coarse pass alone must still bracket every path.
+TEST(ExactAnalysis, ACoarseGridStillBracketsEveryPath) {
+    struct CoarseCase {
+        GoalCase goal;
+        std::uint64_t width;
+    };
+    const CoarseCase cases[] = {
+        {{"12 to 14, star catch 10: 12's charge rounds to nothing", Goal(ItemKind::Normal, 150, 12, 14, 10.0)}, 8'000'000},
+        {{"12 to 14, the width between the charges' divisor and the cheapest", Goal(ItemKind::Normal, 150, 12, 14, 10.0)},
+         1'234'567},
+        {{"0 to 7 with the 100% event: every charge rounds to nothing but the last",
+          With(Goal(ItemKind::Normal, 120, 0, 7, 10.0), [](SimSettings& s) { s.event100 = true; })},
+         600'000},
+        {{"superior 5 to 7: back to 0, where every charge is free", Goal(ItemKind::Superior, 150, 5, 7, 10.0)},
+         50'000'000},
+    };
+    for (const CoarseCase& c : cases) {
+        SCOPED_TRACE(c.goal.name);
+        CostDistributionOptions coarse;
+        coarse.firstWidth = c.width;
+        coarse.relativeWidth = 1e9;  // no finer pass
+        // Every pass brackets on its own and the answers take the narrowest, so a coarse pass that strayed would
+        // show even where finer passes follow it.
+        ExpectCurveBracketsThePaths(ComputeCostDistribution(c.goal.settings, coarse), c.goal.settings);
     }
 }
 
