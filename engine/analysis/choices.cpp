@@ -8,8 +8,8 @@ ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth) {
     CostDistributionOptions options;
     options.relativeWidth = relativeWidth;
     options.shareWidth = relativeWidth / 10.0;
-    // Six analyses in well under the time of one.
-    options.workLimit /= 12;
+    // Six analyses, at a tenth of the precision, in about twice the time of one.
+    options.workLimit /= 3;
     std::size_t index = 0;
     bool currentFound = false;
     for (const std::int32_t guard : kGuards) {

@@ -29,6 +29,9 @@ struct PassResult {
     Curve curve;
     bool finished = false;  // the rounded-up chain finished all but the wanted share
     std::uint64_t work = 0;
+    // The part of the work spent on blocks rather than buckets: about as many blocks play the same amounts on any
+    // grid fine enough that no charge is a bucket or less, while the buckets grow as the grid narrows.
+    std::uint64_t blockWork = 0;
 };
 
 // One way into a state: the mass of `from` times `probability`, charged `from`'s step.
@@ -154,8 +157,8 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
 
     // A charge below the width rounds down to nothing, so the rounded-down chain can move between such states
     // within one bucket. Where that mass comes out (a state with a charge of a bucket or more, or the target) is
-    // worked out once: exits = (I - Q_zz)^-1 Q_z,out. Such a state's mass is moved on in the bucket it arrives in,
-    // so no way leads out of it in the bucket-by-bucket play.
+    // worked out once, exits = (I - Q_zz)^-1 Q_z,out, and the rounded-down chain is played without those states:
+    // a way into one of them becomes ways into where it comes out, charged the step of the state it left.
     std::vector<std::size_t> free;
     std::vector<std::int32_t> slotInFree(n, -1);
     for (std::size_t i = 0; i < n; ++i) {
@@ -165,8 +168,13 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
         }
     }
     const auto z = static_cast<Eigen::Index>(free.size());
-    Eigen::MatrixXd exits;  // rows: free states; columns: states 0..n-1, then the target
-    double exitsError = 0.0;  // of the share each unit of mass takes to each exit, summed over the exits
+    std::vector<std::vector<Inflow>> downInto = into;
+    // Where the start puts its mass in the rounded-down chain, in the first bucket: the start itself, or where it
+    // comes out of the free states.
+    std::vector<double> startDown(n + 1, 0.0);
+    startDown[0] = 1.0;
+    // Each way through the free states is off by at most this share of the mass it carries.
+    double throughFreeError = 0.0;
     if (z > 0) {
         Eigen::MatrixXd a = Eigen::MatrixXd::Identity(z, z);
         Eigen::MatrixXd out = Eigen::MatrixXd::Zero(z, static_cast<Eigen::Index>(n) + 1);
@@ -182,19 +190,55 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
             }
         }
         const Eigen::PartialPivLU<Eigen::MatrixXd> lu = a.partialPivLu();
-        exits = lu.solve(out);
+        const Eigen::MatrixXd exits = lu.solve(out);  // rows: free states; columns: states 0..n-1, then the target
         // How far the computed exits may be from the true ones: A^-1 times the residual, where A^-1 >= 0 counts
-        // the steps among free states, plus the rounding of the residual itself.
+        // the steps among free states, plus the rounding of the residual itself; then the rounding of the sums
+        // over the free states below.
         const double steps = lu.solve(Eigen::VectorXd::Ones(z)).cwiseAbs().maxCoeff();
         const double residual = (a * exits - out).rowwise().lpNorm<1>().maxCoeff();
         const double scale = a.rowwise().lpNorm<1>().maxCoeff() * exits.rowwise().lpNorm<1>().maxCoeff() +
                              out.rowwise().lpNorm<1>().maxCoeff();
-        exitsError = 2.0 * steps * (residual + static_cast<double>(z + n + 2) * 2.0 * kUnit * scale);
+        throughFreeError = 2.0 * steps * (residual + static_cast<double>(z + n + 2) * 2.0 * kUnit * scale) +
+                           static_cast<double>(z + 2) * 2.0 * kUnit * exits.rowwise().lpNorm<1>().maxCoeff();
+
+        // The paid states' ways into the free ones, by free state.
+        std::vector<std::vector<Inflow>> intoFree(static_cast<std::size_t>(z));
+        for (std::size_t j = 0; j < n; ++j) {
+            if (slotInFree[j] < 0) continue;
+            for (const Inflow& w : into[j]) {
+                if (slotInFree[w.from] < 0) intoFree[static_cast<std::size_t>(slotInFree[j])].push_back(w);
+            }
+        }
+        for (std::size_t j = 0; j <= n; ++j) {
+            std::vector<Inflow>& ways = downInto[j];
+            if (j < n && slotInFree[j] >= 0) {
+                ways.clear();
+                continue;
+            }
+            std::erase_if(ways, [&](const Inflow& w) { return slotInFree[w.from] >= 0; });
+            for (Eigen::Index f = 0; f < z; ++f) {
+                const double share = exits(f, static_cast<Eigen::Index>(j));
+                if (share == 0.0) continue;
+                for (const Inflow& w : intoFree[static_cast<std::size_t>(f)]) {
+                    const auto same =
+                        std::find_if(ways.begin(), ways.end(), [&](const Inflow& v) { return v.from == w.from; });
+                    if (same != ways.end()) {
+                        same->probability += w.probability * share;
+                    } else {
+                        ways.push_back({w.from, w.probability * share});
+                    }
+                }
+            }
+        }
+        if (slotInFree[0] >= 0) {
+            startDown[0] = 0.0;
+            for (std::size_t j = 0; j <= n; ++j) {
+                if (j == n || slotInFree[j] < 0) startDown[j] = exits(slotInFree[0], static_cast<Eigen::Index>(j));
+            }
+        }
     }
-    std::vector<std::vector<Inflow>> paidInto = into;
-    for (std::vector<Inflow>& ways : paidInto) {
-        std::erase_if(ways, [&](const Inflow& w) { return slotInFree[w.from] >= 0; });
-    }
+    std::size_t edges = 0;
+    for (const std::vector<Inflow>& ways : into) edges += ways.size();
 
     // Every charge of a bucket or more moves mass at least that many buckets ahead, so a block of buckets no longer
     // than the smallest step of the states that may hold mass in it takes everything from buckets already played.
@@ -216,33 +260,44 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
     // more mass than it holds; so every computed value adds at most that much of itself to the error of the
     // finished share.
     double dropped = 0.0;
-    double processed = 0.0;    // the sum of every value computed
-    double throughFree = 0.0;  // the mass moved on by the exits
+    double processed = 0.0;  // the sum of every value computed
+    std::vector<double> startUp(n + 1, 0.0);
+    startUp[0] = 1.0;
     // The last bucket in which each state may hold mass, from what its ways in held so far; and the longest block
     // from bucket b that takes nothing from itself.
-    const auto plan = [&](RoundedChain& c, const std::vector<std::vector<Inflow>>& ways, std::uint64_t b) {
+    const auto plan = [&](RoundedChain& c, const std::vector<std::vector<Inflow>>& ways,
+                          const std::vector<double>& start, std::uint64_t b) {
         std::uint64_t block = kLongestBlock;
         for (std::size_t j = 0; j < n; ++j) {
             std::uint64_t r = c.Holds(j) ? c.last[j] : 0;
-            bool any = c.Holds(j) || (j == 0 && b == 0);
+            bool any = c.Holds(j) || (b == 0 && start[j] != 0.0);
             for (const Inflow& w : ways[j]) {
                 if (!c.Holds(w.from)) continue;
                 r = std::max(r, c.last[w.from] + c.step[w.from]);
                 any = true;
             }
-            // A free state may hold mass in the bucket when a state that leads to it does.
             c.reach[j] = any ? r : kNever;
             if (any && r >= b) block = std::min(block, c.step[j]);
         }
         return std::max<std::uint64_t>(block, 1);
     };
     // Plays buckets [b, b + block) of every state and of the finished mass.
-    const auto playBlock = [&](RoundedChain& c, const std::vector<std::vector<Inflow>>& ways, bool withFree,
-                               std::uint64_t b, std::uint64_t block, double* done) {
+    const auto playBlock = [&](RoundedChain& c, const std::vector<std::vector<Inflow>>& ways,
+                               const std::vector<double>& start, std::uint64_t b, std::uint64_t block, double* done) {
+        const auto mayHold = [&](std::size_t j) { return c.reach[j] != kNever && c.reach[j] >= b; };
+        if (block == 1) {
+            // One bucket (a state whose charge is one bucket or none may hold mass): every state is gathered from
+            // buckets already played, with none of the bookkeeping a longer block pays off.
+            for (std::size_t j = 0; j <= n; ++j) {
+                double sum = 0.0;
+                for (const Inflow& w : ways[j]) sum += w.probability * *c.At(w.from, b - c.step[w.from]);
+                *(j == n ? done : c.At(j, b)) = sum;
+            }
+            work += edges + n;
+        }
         // States nothing can arrive in get zeros first (until their whole ring is zeros and may be left alone),
         // since a state whose step is shorter than the block may be read past the buckets already played.
-        const auto mayHold = [&](std::size_t j) { return c.reach[j] != kNever && c.reach[j] >= b; };
-        for (std::size_t j = 0; j < n; ++j) {
+        for (std::size_t j = 0; j < n && block > 1; ++j) {
             if (mayHold(j)) continue;
             if (c.zeroFrom[j] == kNever) c.zeroFrom[j] = b;
             if (b - c.zeroFrom[j] < c.ring[j]) {
@@ -250,7 +305,7 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
                 work += block;
             }
         }
-        for (std::size_t j = 0; j <= n; ++j) {
+        for (std::size_t j = 0; j <= n && block > 1; ++j) {
             const bool isTarget = j == n;
             if (!isTarget && !mayHold(j)) continue;
             // The ways in whose source held mass in the buckets they take from.
@@ -285,38 +340,16 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
                 at += length;
             }
         }
-        if (b == 0) *c.At(0, 0) += 1.0;  // every sample starts in the start state
-        if (withFree && block == 1) {
-            // The mass that arrived in states whose charge rounds to nothing moves on within the bucket.
-            for (Eigen::Index f = 0; f < z; ++f) {
-                double& here = *c.At(free[static_cast<std::size_t>(f)], b);
-                const double m = here;
-                here = 0.0;
-                if (m == 0.0) continue;
-                processed += m;
-                throughFree += m;
-                for (std::size_t j = 0; j <= n; ++j) {
-                    if (j < n && slotInFree[j] >= 0) continue;
-                    const double share = exits(f, static_cast<Eigen::Index>(j));
-                    if (share == 0.0) continue;
-                    if (j == n) {
-                        done[0] += m * share;
-                    } else {
-                        *c.At(j, b) += m * share;
-                        c.zeroFrom[j] = kNever;
-                        c.last[j] = c.Holds(j) ? std::max(c.last[j], b) : b;
-                    }
-                }
-                work += n;
-            }
+        if (b == 0) {
+            // Every sample starts in the start state.
+            for (std::size_t j = 0; j < n; ++j) *c.At(j, 0) += start[j];
+            done[0] += start[n];
         }
         // Which states now hold mass. A state whose mass here has dwindled to nothing (a cheap star long left
         // behind, whose failures keep it where it is) would otherwise keep the blocks short: its last crumbs are
         // dropped, and the bracket widened by them.
         for (std::size_t j = 0; j < n; ++j) {
-            if (!mayHold(j)) {
-                if (!(withFree && block == 1)) continue;  // zeros already
-            }
+            if (block > 1 && !mayHold(j)) continue;  // zeros already
             double held = 0.0;
             for (std::uint64_t at = 0; at < block;) {
                 const std::uint64_t length = std::min(block - at, c.Unwrapped(j, b + at));
@@ -345,10 +378,10 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
     r.curve.down.reserve(points);
     r.curve.up.reserve(points);
     for (std::uint64_t b = 0;;) {
-        std::uint64_t block = plan(down, paidInto, b);
-        if (!exact) block = std::min(block, plan(up, into, b));
-        playBlock(down, paidInto, z > 0, b, block, doneDown.data());
-        if (!exact) playBlock(up, into, false, b, block, doneUp.data());
+        std::uint64_t block = plan(down, downInto, startDown, b);
+        if (!exact) block = std::min(block, plan(up, into, startUp, b));
+        playBlock(down, downInto, startDown, b, block, doneDown.data());
+        if (!exact) playBlock(up, into, startUp, b, block, doneUp.data());
         bool stop = false;
         for (std::uint64_t k = 0; k < block && !stop; ++k) {
             down.share += doneDown[k];
@@ -361,7 +394,9 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
                 stop = true;
             }
         }
-        work += block;
+        // Planning and playing a block costs some visits of every state and way in besides its buckets.
+        work += block + 32 * (n + edges);
+        r.blockWork += 32 * (n + edges);
         if (stop) break;
         b += block;
     }
@@ -376,7 +411,7 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
     const double terms = static_cast<double>(ways + 2);
     const double gamma = terms * kUnit / (1.0 - terms * kUnit);
     r.curve.slack = 1e-15 + dropped * (1.0 + 1e-9) + gamma * 1.001 * (processed + 2.0) +
-                    static_cast<double>(r.curve.lastBucket + 1) * 2.0 * kUnit + exitsError * throughFree;
+                    static_cast<double>(r.curve.lastBucket + 1) * 2.0 * kUnit + throughFreeError * processed;
     return r;
 }
 
@@ -384,6 +419,7 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
 struct PassSummary {
     std::uint64_t width;
     std::uint64_t work;
+    std::uint64_t blockWork;
     std::uint64_t covered;  // the amount it covered
 };
 
@@ -522,11 +558,11 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     std::uint64_t left = options.workLimit;
     std::vector<Curve> curves;
 
-    // A coarse pass first, of some twenty thousand buckets, over all but half the share width: it gives every
+    // A coarse pass first, of some ten thousand buckets, over all but half the share width: it gives every
     // share far out in the tail, shows how far the amounts reach, and how wide its brackets are. They narrow in
     // proportion to the width, and the work grows in inverse proportion.
     const double reach = analysis.means.mesos + 10.0 * analysis.means.mesosStdDev;
-    std::uint64_t width = std::max(narrowest, static_cast<std::uint64_t>(reach / 20000.0));
+    std::uint64_t width = std::max(narrowest, static_cast<std::uint64_t>(reach / 10000.0));
     // Past the largest charge every attempt takes one bucket up, so a coarser grid gains nothing.
     std::uint64_t largest = 1;
     for (const ChainState& s : chain.states) largest = std::max(largest, static_cast<std::uint64_t>(s.charge));
@@ -544,14 +580,14 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
         first = PlayPass(chain, width, 1.0 - options.shareWidth / 2.0, left / 4, bucketsUpTo(reach, width));
     }
     left -= std::min(left, first.work);
-    PassSummary last{first.curve.width, first.work, first.curve.lastBucket * first.curve.width};
+    PassSummary last{first.curve.width, first.work, first.blockWork, first.curve.lastBucket * first.curve.width};
     curves.push_back(std::move(first.curve));
     double shortfall = GoalShortfall(curves, options);
 
     // Finer passes only as far as the highest reported percentile needs. A bracket is about as wide as the
     // attempts of a sample times the width; a grid as coarse as the first pass's, on which cheap charges round to
-    // nothing, tells that poorly. So a pass at about eight times the width the mean charge per attempt suggests
-    // measures it first, at an eighth of the last pass's work, unless the first pass was already that fine.
+    // nothing, tells that poorly. So a pass at about sixteen times the width the mean charge per attempt suggests
+    // measures it first, at a sixteenth of the last pass's work, unless the first pass was already that fine.
     constexpr double kHighest = kReportedPercentiles[std::size(kReportedPercentiles) - 1];
     const double stop = std::min(1.0 - options.shareWidth / 2.0, kHighest + (1.0 - kHighest) / 8.0);
     const double perAttempt = analysis.means.attempts > 0.0 ? analysis.means.mesos / analysis.means.attempts : 1.0;
@@ -560,27 +596,34 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
         left -= std::min(left, pass.work);
         // A pass the work ran out on still brackets every amount it covered.
         const bool finished = pass.finished;
-        last = {pass.curve.width, pass.work, pass.curve.lastBucket * pass.curve.width};
+        last = {pass.curve.width, pass.work, pass.blockWork, pass.curve.lastBucket * pass.curve.width};
         curves.push_back(std::move(pass.curve));
         if (finished) shortfall = GoalShortfall(curves, options);
         return finished;
     };
+    // The narrowest grid the work left allows: the buckets' work grows as the grid narrows, the blocks' stays.
     const auto affordable = [&] {
-        return static_cast<double>(last.work) * static_cast<double>(last.width) / static_cast<double>(left);
+        if (left <= last.blockWork) return std::numeric_limits<double>::infinity();
+        return static_cast<double>(last.work - last.blockWork) * static_cast<double>(last.width) /
+               static_cast<double>(left - last.blockWork);
     };
     if (shortfall > 1.0 && left > 0) {
-        const double probe = 8.0 * options.relativeWidth * perAttempt / 2.0;
-        const auto w = static_cast<std::uint64_t>(std::max({static_cast<double>(narrowest), probe, affordable()}));
-        if (w < last.width / 4 && !play(w)) return CostDistribution(std::move(curves), false);
+        // No coarser than a fiftieth of the mean charge, or the probe would tell as poorly as the first pass.
+        const double probe = std::min(16.0 * options.relativeWidth / 2.0, 0.02) * perAttempt;
+        const double w = std::max({static_cast<double>(narrowest), probe, affordable()});
+        if (w < static_cast<double>(last.width / 4) && !play(static_cast<std::uint64_t>(w))) {
+            return CostDistribution(std::move(curves), false);
+        }
     }
     for (int round = 0; round < 2 && shortfall > 1.0 && left > 0; ++round) {
         // Aim a little finer than the estimate, or at the exact grid when that is coarser; never finer than the
         // work left allows.
         const double wanted = static_cast<double>(last.width) / (shortfall * 1.1);
-        auto next = static_cast<std::uint64_t>(std::max({static_cast<double>(narrowest), wanted, affordable()}));
-        if (common >= next && common < last.width && static_cast<double>(common) >= affordable()) next = common;
-        if (next >= last.width) break;
-        if (!play(next)) break;
+        double next = std::max({static_cast<double>(narrowest), wanted, affordable()});
+        const auto exactGrid = static_cast<double>(common);
+        if (exactGrid >= next && common < last.width && exactGrid >= affordable()) next = exactGrid;
+        if (next >= static_cast<double>(last.width)) break;
+        if (!play(static_cast<std::uint64_t>(next))) break;
     }
     return CostDistribution(std::move(curves), shortfall <= 1.0);
 }

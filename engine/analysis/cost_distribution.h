@@ -34,7 +34,7 @@ struct CostDistributionOptions {
     double shareWidth = 0.0001;
     // The largest amount of work (bucket-state updates of both chains) before the pass stops and reports what it
     // reached. A unit is one bucket of one move of one state: one to a few nanoseconds on one core.
-    std::uint64_t workLimit = 1'200'000'000;
+    std::uint64_t workLimit = 1'600'000'000;
     // The grid of the first, coarse pass; 0 lets the goal choose it. A first pass coarser than the cheap charges
     // moves them within a bucket, which the tests reach through this.
     std::uint64_t firstWidth = 0;
