@@ -5,11 +5,13 @@
 #include "texts/exact_window_texts.h"
 #include "texts/result_texts.h"
 #include "ui/amount_chart.h"
+#include "ui/platform/wait_cursor.h"
 #include "ui/text_table_drawing.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,11 @@ void ShowGoalAnalysis(platform::Dialog& owner, const SimSettings& settings, cons
         owner.ShowMessageBox(NeverEndingText(analysis, settings.targetStar), platform::MessageBoxIcon::Exclamation);
         return;
     }
-    CAnalysisDlg dialog(settings, analysis);
-    dialog.DoModal();
+    std::optional<CAnalysisDlg> dialog;
+    {
+        // The curve and the six choices take up to a second or so.
+        platform::WaitCursor busy;
+        dialog.emplace(settings, analysis);
+    }
+    dialog->DoModal();
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace platform {
+
+// The system's busy cursor for as long as it lives, over every window of the program: for work done on the window's
+// own thread that the user waits for (a second or so), as a native program shows it.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    void* previous_ = nullptr;  // the cursor to put back, where the system hands it over
+};
+
+}  // namespace platform
