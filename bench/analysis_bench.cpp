@@ -102,7 +102,7 @@ int Register() {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
-    for (const char* name : {"12to17", "0to17", "0to22"}) {
+    for (const char* name : {"12to17", "0to17", "0to22", "0to22_nocatch", "0to25"}) {
         const auto g = std::find_if(std::begin(kGoals), std::end(kGoals),
                                     [&](const NamedGoal& goal) { return std::string(goal.name) == name; });
         benchmark::RegisterBenchmark((std::string("choices/") + name).c_str(), Choices, g->settings)

@@ -24,6 +24,7 @@ constexpr double kNegligibleMass = 1e-24;
 
 using Knot = CostDistribution::Knot;
 using Curve = CostDistribution::Curve;
+using Grid = CostDistribution::Grid;
 
 struct PassResult {
     Curve curve;
@@ -128,16 +129,17 @@ struct RoundedChain {
     double nextKnot = KnotStep(0.0);  // the share at which the next knot is due
 };
 
-// Plays both rounded chains forward over the buckets of width `width` until the rounded-up chain has finished all
+// Plays both rounded chains forward over the buckets of the grid until the rounded-up chain has finished all
 // but `unfinishedShare`, or the work runs out.
-PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShare, std::uint64_t workLimit,
+PassResult PlayPass(const GoalChain& chain, Grid grid, double stopShare, std::uint64_t workLimit,
                     std::uint64_t expectedBuckets) {
     const std::size_t n = chain.states.size();
     std::vector<std::uint64_t> downStep(n), upStep(n);
     for (std::size_t i = 0; i < n; ++i) {
         const auto charge = static_cast<std::uint64_t>(chain.states[i].charge);
-        downStep[i] = charge / width;
-        upStep[i] = (charge + width - 1) / width;
+        // charge * den stays within 64 bits: a charge is below 2^31 and den below 2^32.
+        downStep[i] = charge * grid.den / grid.num;
+        upStep[i] = (charge * grid.den + grid.num - 1) / grid.num;
     }
     // The ways into every state, the target's last (index n); two outcomes that lead to the same state are one way.
     std::vector<std::vector<Inflow>> into(n + 1);
@@ -371,7 +373,7 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
     };
 
     PassResult r;
-    r.curve.width = width;
+    r.curve.grid = grid;
     // A curve has at most a point per bucket, and about 2^20 in its body and a hundred thousand in its far tail;
     // room for them is set aside at once, so that a long pass never copies them.
     const std::uint64_t points = std::min<std::uint64_t>(expectedBuckets, (1u << 20) + (1u << 17)) + 16;
@@ -382,18 +384,24 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
         if (!exact) block = std::min(block, plan(up, into, startUp, b));
         playBlock(down, downInto, startDown, b, block, doneDown.data());
         if (!exact) playBlock(up, into, startUp, b, block, doneUp.data());
+        // The finished shares bucket by bucket, in locals the compiler keeps in registers.
+        const bool outOfWork = work + n >= workLimit;
+        double downShare = down.share, upShare = up.share;
         bool stop = false;
-        for (std::uint64_t k = 0; k < block && !stop; ++k) {
-            down.share += doneDown[k];
-            up.share = exact ? down.share : up.share + doneUp[k];
-            AddKnot(r.curve.down, down.nextKnot, b + k, down.share);
-            AddKnot(r.curve.up, up.nextKnot, b + k, up.share);
-            r.finished = up.share >= stopShare;
-            if (r.finished || work + n >= workLimit) {
+        for (std::uint64_t k = 0; k < block; ++k) {
+            downShare += doneDown[k];
+            upShare = exact ? downShare : upShare + doneUp[k];
+            if (downShare >= down.nextKnot) AddKnot(r.curve.down, down.nextKnot, b + k, downShare);
+            if (upShare >= up.nextKnot) AddKnot(r.curve.up, up.nextKnot, b + k, upShare);
+            if (upShare >= stopShare || outOfWork) {
+                r.finished = upShare >= stopShare;
                 r.curve.lastBucket = b + k;
                 stop = true;
+                break;
             }
         }
+        down.share = downShare;
+        up.share = upShare;
         // Planning and playing a block costs some visits of every state and way in besides its buckets.
         work += block + 32 * (n + edges);
         r.blockWork += 32 * (n + edges);
@@ -417,11 +425,13 @@ PassResult PlayPass(const GoalChain& chain, std::uint64_t width, double stopShar
 
 // What the planning of the next pass needs of the last one.
 struct PassSummary {
-    std::uint64_t width;
+    double width;
     std::uint64_t work;
     std::uint64_t blockWork;
     std::uint64_t covered;  // the amount it covered
 };
+
+std::uint64_t CoveredBy(const Curve& c) { return c.grid.AmountAt(c.lastBucket); }
 
 // The last knot at or below the bucket: the curve's share there is at least this (and less than one step more).
 double ShareAt(const std::vector<Knot>& knots, std::uint64_t bucket) {
@@ -445,7 +455,7 @@ std::uint64_t NarrowestWidth(const GoalChain& chain) {
 // A share's bracket on one pass's curves. Rounded down, a sample's cost is at most its true cost, so the
 // rounded-down chain finishes within any amount at least as often; rounded up, at most as often.
 ShareBracket ShareOn(const Curve& c, std::uint64_t mesos) {
-    const std::uint64_t bucket = mesos / c.width;
+    const std::uint64_t bucket = c.grid.BucketOf(mesos);
     ShareBracket s;
     s.low = std::max(0.0, ShareAt(c.up, std::min(bucket, c.lastBucket)) - c.slack);
     if (bucket > c.lastBucket) {
@@ -465,16 +475,16 @@ AmountBracket PercentileOn(const Curve& c, double share) {
         const auto k = std::partition_point(c.down.begin(), c.down.end(), [&](const Knot& knot) {
             return knot.share + KnotStep(knot.share) + c.slack < share;
         });
-        a.low = (k == c.down.end() ? c.lastBucket : k->bucket) * c.width;
+        a.low = c.grid.AmountAt(k == c.down.end() ? c.lastBucket : k->bucket);
     }
     // The lowest amount where the lower curve surely has.
     const auto k =
         std::partition_point(c.up.begin(), c.up.end(), [&](const Knot& knot) { return knot.share - c.slack < share; });
     if (k == c.up.end()) {
         a.bounded = false;
-        a.high = c.lastBucket * c.width;
+        a.high = c.grid.AmountAt(c.lastBucket);
     } else {
-        a.high = k->bucket * c.width;
+        a.high = c.grid.AmountAt(k->bucket);
     }
     return a;
 }
@@ -491,7 +501,7 @@ AmountBracket PercentileOver(const std::vector<Curve>& curves, double share) {
             a.high = a.bounded ? std::min(a.high, on.high) : on.high;
             a.bounded = true;
         }
-        covered = std::max(covered, c.lastBucket * c.width);
+        covered = std::max(covered, c.grid.AmountAt(c.lastBucket));
     }
     if (!a.bounded) a.high = std::max(a.low, covered);
     return a;
@@ -516,15 +526,21 @@ double GoalShortfall(const std::vector<Curve>& curves, const CostDistributionOpt
 CostDistribution::CostDistribution(std::vector<Curve> curves, bool meetsGoal)
     : curves_(std::move(curves)), meetsGoal_(meetsGoal) {}
 
-std::uint64_t CostDistribution::GridWidth() const {
-    std::uint64_t width = std::numeric_limits<std::uint64_t>::max();
-    for (const Curve& c : curves_) width = std::min(width, c.width);
-    return curves_.empty() ? 1 : width;
+std::uint64_t CostDistribution::Grid::BucketOf(std::uint64_t mesos) const {
+    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(mesos) * den / num);
+}
+
+// The true cost of a sample whose rounded cost is this bucket lies at or above it (rounded down) or at or below
+// it (rounded up), and is a whole number of mesos: rounding the bucket's amount down keeps both true.
+std::uint64_t CostDistribution::Grid::AmountAt(std::uint64_t bucket) const {
+    const unsigned __int128 amount = static_cast<unsigned __int128>(bucket) * num / den;
+    return amount > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
+                                                               : static_cast<std::uint64_t>(amount);
 }
 
 std::uint64_t CostDistribution::CoveredUpTo() const {
     std::uint64_t covered = 0;
-    for (const Curve& c : curves_) covered = std::max(covered, c.lastBucket * c.width);
+    for (const Curve& c : curves_) covered = std::max(covered, c.grid.AmountAt(c.lastBucket));
     return covered;
 }
 
@@ -548,7 +564,7 @@ AmountBracket CostDistribution::Percentile(double share) const { return Percenti
 
 CostDistribution ComputeCostDistribution(const SimSettings& settings, const CostDistributionOptions& options) {
     const GoalChain chain = BuildGoalChain(settings);
-    if (chain.states.empty()) return CostDistribution({Curve{1, 0, {{0, 1.0}}, {{0, 1.0}}, 0.0}}, true);
+    if (chain.states.empty()) return CostDistribution({Curve{Grid{}, 0, {{0, 1.0}}, {{0, 1.0}}, 0.0}}, true);
 
     const GoalAnalysis analysis = AnalyzeGoal(settings);
     const std::uint64_t narrowest = NarrowestWidth(chain);
@@ -558,9 +574,43 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     std::uint64_t left = options.workLimit;
     std::vector<Curve> curves;
 
+    // A bracket is about as wide as the attempts of a sample at charges the grid rounds, times the width. The
+    // finer passes take a whole fraction of the charge most attempts are made at for their width, so that those
+    // attempts round not at all: at 0 to 22 a fifth to a quarter of them.
+    std::uint64_t busiestCharge = 0;
+    {
+        std::vector<std::pair<std::uint64_t, double>> attemptsByCharge;
+        for (const StarFigures& star : analysis.perStar) {
+            const auto state = std::find_if(chain.states.begin(), chain.states.end(),
+                                            [&](const ChainState& s) { return s.star == star.star; });
+            if (state == chain.states.end()) continue;
+            const auto charge = static_cast<std::uint64_t>(state->charge);
+            const auto same = std::find_if(attemptsByCharge.begin(), attemptsByCharge.end(),
+                                           [&](const auto& entry) { return entry.first == charge; });
+            if (same != attemptsByCharge.end()) {
+                same->second += star.attempts;
+            } else {
+                attemptsByCharge.emplace_back(charge, star.attempts);
+            }
+        }
+        double most = 0.0;
+        for (const auto& [charge, attempts] : attemptsByCharge) {
+            if (attempts > most) {
+                most = attempts;
+                busiestCharge = charge;
+            }
+        }
+    }
+    // The grid of a finer pass no wider than `width`.
+    const auto gridFor = [&](double width) {
+        if (busiestCharge > 0 && width >= 1.0 && width < static_cast<double>(busiestCharge)) {
+            return Grid{busiestCharge, static_cast<std::uint64_t>(std::ceil(static_cast<double>(busiestCharge) / width))};
+        }
+        return Grid{std::max<std::uint64_t>(1, static_cast<std::uint64_t>(width)), 1};
+    };
+
     // A coarse pass first, of some ten thousand buckets, over all but half the share width: it gives every
-    // share far out in the tail, shows how far the amounts reach, and how wide its brackets are. They narrow in
-    // proportion to the width, and the work grows in inverse proportion.
+    // share far out in the tail, shows how far the amounts reach, and how wide its brackets are.
     const double reach = analysis.means.mesos + 10.0 * analysis.means.mesosStdDev;
     std::uint64_t width = std::max(narrowest, static_cast<std::uint64_t>(reach / 10000.0));
     // Past the largest charge every attempt takes one bucket up, so a coarser grid gains nothing.
@@ -570,33 +620,35 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     // The exact grid, when it is no finer than the first pass's, is both cheaper and exact.
     if (common >= width) width = common;
     if (options.firstWidth > 0) width = options.firstWidth;
-    const auto bucketsUpTo = [](double amount, std::uint64_t w) {
-        return static_cast<std::uint64_t>(amount / static_cast<double>(w)) + 1;
+    const auto bucketsUpTo = [](double amount, Grid grid) {
+        return static_cast<std::uint64_t>(amount / grid.Mesos()) + 1;
     };
-    PassResult first = PlayPass(chain, width, 1.0 - options.shareWidth / 2.0, left / 4, bucketsUpTo(reach, width));
+    PassResult first =
+        PlayPass(chain, Grid{width, 1}, 1.0 - options.shareWidth / 2.0, left / 4, bucketsUpTo(reach, Grid{width, 1}));
     while (!first.finished && left > first.work && width < largest) {
         left -= first.work;
         width = std::min(largest, width * 4);
-        first = PlayPass(chain, width, 1.0 - options.shareWidth / 2.0, left / 4, bucketsUpTo(reach, width));
+        first = PlayPass(chain, Grid{width, 1}, 1.0 - options.shareWidth / 2.0, left / 4,
+                         bucketsUpTo(reach, Grid{width, 1}));
     }
     left -= std::min(left, first.work);
-    PassSummary last{first.curve.width, first.work, first.blockWork, first.curve.lastBucket * first.curve.width};
+    PassSummary last{first.curve.grid.Mesos(), first.work, first.blockWork, CoveredBy(first.curve)};
     curves.push_back(std::move(first.curve));
     double shortfall = GoalShortfall(curves, options);
 
-    // Finer passes only as far as the highest reported percentile needs. A bracket is about as wide as the
-    // attempts of a sample times the width; a grid as coarse as the first pass's, on which cheap charges round to
-    // nothing, tells that poorly. So a pass at about sixteen times the width the mean charge per attempt suggests
-    // measures it first, at a sixteenth of the last pass's work, unless the first pass was already that fine.
+    // Finer passes only as far as the highest reported percentile needs. A grid as coarse as the first pass's, on
+    // which cheap charges round to nothing, tells poorly how wide the brackets grow with the width. So a pass at
+    // about sixteen times the width the mean charge per attempt suggests measures it first, at a sixteenth of the
+    // last pass's work, unless the first pass was already that fine.
     constexpr double kHighest = kReportedPercentiles[std::size(kReportedPercentiles) - 1];
     const double stop = std::min(1.0 - options.shareWidth / 2.0, kHighest + (1.0 - kHighest) / 8.0);
     const double perAttempt = analysis.means.attempts > 0.0 ? analysis.means.mesos / analysis.means.attempts : 1.0;
-    const auto play = [&](std::uint64_t w) {
-        PassResult pass = PlayPass(chain, w, stop, left, bucketsUpTo(static_cast<double>(last.covered), w));
+    const auto play = [&](Grid grid) {
+        PassResult pass = PlayPass(chain, grid, stop, left, bucketsUpTo(static_cast<double>(last.covered), grid));
         left -= std::min(left, pass.work);
         // A pass the work ran out on still brackets every amount it covered.
         const bool finished = pass.finished;
-        last = {pass.curve.width, pass.work, pass.blockWork, pass.curve.lastBucket * pass.curve.width};
+        last = {pass.curve.grid.Mesos(), pass.work, pass.blockWork, CoveredBy(pass.curve)};
         curves.push_back(std::move(pass.curve));
         if (finished) shortfall = GoalShortfall(curves, options);
         return finished;
@@ -604,26 +656,27 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     // The narrowest grid the work left allows: the buckets' work grows as the grid narrows, the blocks' stays.
     const auto affordable = [&] {
         if (left <= last.blockWork) return std::numeric_limits<double>::infinity();
-        return static_cast<double>(last.work - last.blockWork) * static_cast<double>(last.width) /
+        return static_cast<double>(last.work - last.blockWork) * last.width /
                static_cast<double>(left - last.blockWork);
     };
     if (shortfall > 1.0 && left > 0) {
         // No coarser than a fiftieth of the mean charge, or the probe would tell as poorly as the first pass.
         const double probe = std::min(16.0 * options.relativeWidth / 2.0, 0.02) * perAttempt;
         const double w = std::max({static_cast<double>(narrowest), probe, affordable()});
-        if (w < static_cast<double>(last.width / 4) && !play(static_cast<std::uint64_t>(w))) {
-            return CostDistribution(std::move(curves), false);
-        }
+        if (w < last.width / 4.0 && !play(gridFor(w))) return CostDistribution(std::move(curves), false);
     }
     for (int round = 0; round < 2 && shortfall > 1.0 && left > 0; ++round) {
         // Aim a little finer than the estimate, or at the exact grid when that is coarser; never finer than the
         // work left allows.
-        const double wanted = static_cast<double>(last.width) / (shortfall * 1.1);
-        double next = std::max({static_cast<double>(narrowest), wanted, affordable()});
+        const double wanted = last.width / (shortfall * 1.1);
+        const double next = std::max({static_cast<double>(narrowest), wanted, affordable()});
         const auto exactGrid = static_cast<double>(common);
-        if (exactGrid >= next && common < last.width && exactGrid >= affordable()) next = exactGrid;
-        if (next >= static_cast<double>(last.width)) break;
-        if (!play(static_cast<std::uint64_t>(next))) break;
+        if (exactGrid >= next && exactGrid < last.width && exactGrid >= affordable()) {
+            if (!play(Grid{common, 1})) break;
+            continue;
+        }
+        if (next >= last.width) break;
+        if (!play(gridFor(next))) break;
     }
     return CostDistribution(std::move(curves), shortfall <= 1.0);
 }

@@ -50,8 +50,6 @@ public:
     // takes a percentile (nearest rank).
     AmountBracket Percentile(double share) const;
 
-    // The finest grid a pass used.
-    std::uint64_t GridWidth() const;
     // The largest amount the curves cover: past it a share's bracket is [1 - UnfinishedShare(), 1].
     std::uint64_t CoveredUpTo() const;
     // The share the rounded-up chain had not finished within CoveredUpTo().
@@ -69,8 +67,18 @@ public:
         std::uint64_t bucket;  // the rounded chain has finished this share within bucket * width
         double share;
     };
+    // A grid of buckets num / den mesos wide. A width that is a whole fraction of a charge charges it a whole
+    // number of buckets, exactly, while every other charge rounds.
+    struct Grid {
+        std::uint64_t num = 1;
+        std::uint64_t den = 1;
+        double Mesos() const { return static_cast<double>(num) / static_cast<double>(den); }
+        // The bucket an amount lies in, and the amount where a bucket starts (rounded down to whole mesos).
+        std::uint64_t BucketOf(std::uint64_t mesos) const;
+        std::uint64_t AmountAt(std::uint64_t bucket) const;
+    };
     struct Curve {
-        std::uint64_t width = 1;
+        Grid grid;
         std::uint64_t lastBucket = 0;
         std::vector<Knot> down;
         std::vector<Knot> up;
