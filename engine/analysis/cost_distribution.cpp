@@ -440,6 +440,15 @@ double ShareAt(const std::vector<Knot>& knots, std::uint64_t bucket) {
     return after == knots.begin() ? 0.0 : std::prev(after)->share;
 }
 
+// The most the curve can hold at the bucket: a knot's share at its own bucket, less than a step more after it.
+double MostAt(const std::vector<Knot>& knots, std::uint64_t bucket) {
+    const auto after = std::upper_bound(knots.begin(), knots.end(), bucket,
+                                        [](std::uint64_t b, const Knot& k) { return b < k.bucket; });
+    if (after == knots.begin()) return KnotStep(0.0);
+    const Knot& below = *std::prev(after);
+    return below.bucket == bucket ? below.share : below.share + KnotStep(below.share);
+}
+
 // The rings of a pass hold as many buckets as the charges span, each rounded up to a power of two; a width below
 // this would make them larger than kRingBytes.
 constexpr std::uint64_t kRingBytes = 64u << 20;
@@ -461,8 +470,7 @@ ShareBracket ShareOn(const Curve& c, std::uint64_t mesos) {
     if (bucket > c.lastBucket) {
         s.high = 1.0;
     } else {
-        const double below = ShareAt(c.down, bucket);
-        s.high = std::min(1.0, below + KnotStep(below) + c.slack);
+        s.high = std::min(1.0, MostAt(c.down, bucket) + c.slack);
     }
     return s;
 }
@@ -472,10 +480,25 @@ AmountBracket PercentileOn(const Curve& c, double share) {
     // The lowest amount where the upper curve may reach the share.
     if (share > KnotStep(0.0) + c.slack) {
         // A knot's share plus its step grows with the share, so the knots below the share come first.
-        const auto k = std::partition_point(c.down.begin(), c.down.end(), [&](const Knot& knot) {
+        auto k = std::partition_point(c.down.begin(), c.down.end(), [&](const Knot& knot) {
             return knot.share + KnotStep(knot.share) + c.slack < share;
         });
-        a.low = c.grid.AmountAt(k == c.down.end() ? c.lastBucket : k->bucket);
+        // Before that knot the curve stays below the share. At a knot it is the knot's share; only in the buckets
+        // after it, up to the next knot, may it have grown by up to a step. On a grid where every bucket the
+        // samples can end in gets a knot (an exact grid of large charges), the percentile is then exact.
+        std::uint64_t bucket = c.lastBucket;
+        for (; k != c.down.end(); ++k) {
+            if (k->share + c.slack >= share) {
+                bucket = k->bucket;
+                break;
+            }
+            const auto next = std::next(k);
+            if (next == c.down.end() || next->bucket > k->bucket + 1) {
+                bucket = k->bucket + 1;
+                break;
+            }
+        }
+        a.low = c.grid.AmountAt(std::min(bucket, c.lastBucket));
     }
     // The lowest amount where the lower curve surely has.
     const auto k =
@@ -623,12 +646,14 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     const auto bucketsUpTo = [](double amount, Grid grid) {
         return static_cast<std::uint64_t>(amount / grid.Mesos()) + 1;
     };
-    PassResult first =
-        PlayPass(chain, Grid{width, 1}, 1.0 - options.shareWidth / 2.0, left / 4, bucketsUpTo(reach, Grid{width, 1}));
+    // On the exact grid no finer pass follows, so the first pass may take all the work.
+    const auto firstShare = [&] { return width == common ? left : left / 4; };
+    PassResult first = PlayPass(chain, Grid{width, 1}, 1.0 - options.shareWidth / 2.0, firstShare(),
+                                bucketsUpTo(reach, Grid{width, 1}));
     while (!first.finished && left > first.work && width < largest) {
         left -= first.work;
         width = std::min(largest, width * 4);
-        first = PlayPass(chain, Grid{width, 1}, 1.0 - options.shareWidth / 2.0, left / 4,
+        first = PlayPass(chain, Grid{width, 1}, 1.0 - options.shareWidth / 2.0, firstShare(),
                          bucketsUpTo(reach, Grid{width, 1}));
     }
     left -= std::min(left, first.work);
