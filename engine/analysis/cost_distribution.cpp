@@ -561,19 +561,46 @@ std::uint64_t CostDistribution::Grid::AmountAt(std::uint64_t bucket) const {
                                                                : static_cast<std::uint64_t>(amount);
 }
 
+namespace {
+
+std::uint64_t Times(std::uint64_t attempts, std::uint64_t charge) {
+    const unsigned __int128 amount = static_cast<unsigned __int128>(attempts) * charge;
+    return amount > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
+                                                               : static_cast<std::uint64_t>(amount);
+}
+
+}  // namespace
+
+CostDistribution::CostDistribution(AttemptCountDistribution attempts, std::uint64_t charge, double relativeWidth)
+    : attempts_(std::move(attempts)), attemptCharge_(charge) {
+    meetsGoal_ = true;
+    for (const double p : kReportedPercentiles) {
+        const AmountBracket a = Percentile(p);
+        if (!a.bounded || static_cast<double>(a.high - a.low) > relativeWidth * static_cast<double>(a.low)) {
+            meetsGoal_ = false;
+        }
+    }
+}
+
 std::uint64_t CostDistribution::CoveredUpTo() const {
+    if (attemptCharge_ > 0) return Times(attempts_.Reach(), attemptCharge_);
     std::uint64_t covered = 0;
     for (const Curve& c : curves_) covered = std::max(covered, c.grid.AmountAt(c.lastBucket));
     return covered;
 }
 
 double CostDistribution::UnfinishedShare() const {
+    if (attemptCharge_ > 0) return attempts_.UnfinishedAtReach();
     double finished = 0.0;
     for (const Curve& c : curves_) finished = std::max(finished, c.up.empty() ? 0.0 : c.up.back().share - c.slack);
     return std::max(0.0, 1.0 - finished);
 }
 
 ShareBracket CostDistribution::ShareWithin(std::uint64_t mesos) const {
+    if (attemptCharge_ > 0) {
+        const AttemptCountDistribution::Share s = attempts_.FinishedWithin(mesos / attemptCharge_);
+        return {s.low, s.high};
+    }
     ShareBracket s{0.0, 1.0};
     for (const Curve& c : curves_) {
         const ShareBracket on = ShareOn(c, mesos);
@@ -583,11 +610,25 @@ ShareBracket CostDistribution::ShareWithin(std::uint64_t mesos) const {
     return s;
 }
 
-AmountBracket CostDistribution::Percentile(double share) const { return PercentileOver(curves_, share); }
+AmountBracket CostDistribution::Percentile(double share) const {
+    if (attemptCharge_ > 0) {
+        const AttemptCountDistribution::Attempts a = attempts_.Percentile(share);
+        return {Times(a.low, attemptCharge_), Times(a.high, attemptCharge_), a.bounded};
+    }
+    return PercentileOver(curves_, share);
+}
 
 CostDistribution ComputeCostDistribution(const SimSettings& settings, const CostDistributionOptions& options) {
     const GoalChain chain = BuildGoalChain(settings);
     if (chain.states.empty()) return CostDistribution({Curve{Grid{}, 0, {{0, 1.0}}, {{0, 1.0}}, 0.0}}, true);
+
+    // Every attempt at the same charge (a superior item): the attempts tell the mesos.
+    const bool oneCharge = std::all_of(chain.states.begin(), chain.states.end(),
+                                       [&](const ChainState& s) { return s.charge == chain.states[0].charge; });
+    if (oneCharge) {
+        return CostDistribution(AttemptCountDistribution(chain), static_cast<std::uint64_t>(chain.states[0].charge),
+                                options.relativeWidth);
+    }
 
     const GoalAnalysis analysis = AnalyzeGoal(settings);
     const std::uint64_t narrowest = NarrowestWidth(chain);

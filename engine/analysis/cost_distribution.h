@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/analysis/attempt_count.h"
 #include "engine/settings.h"
 
 #include <cstdint>
@@ -59,10 +60,9 @@ public:
     // failure at all, say) it may be wider than the goal, and ShareWithin says so.
     bool MeetsGoal() const { return meetsGoal_; }
 
-    // One pass of both chains over a grid: the two curves, as the points where their share grew by a step of
-    // 2^-20 or more (between points a curve lies within one step above the last point), and the slack that covers
-    // the rounding of the double arithmetic. Every pass brackets the truth on its own, so the answers take the
-    // narrowest of all passes.
+    // One pass of both chains over a grid: the two curves, as the points where their share grew by a step (between
+    // points a curve lies within one step above the last point), and the slack that covers the rounding of the
+    // double arithmetic. Every pass brackets the truth on its own, so the answers take the narrowest of all passes.
     struct Knot {
         std::uint64_t bucket;  // the rounded chain has finished this share within bucket * width
         double share;
@@ -85,9 +85,13 @@ public:
         double slack = 0.0;
     };
     CostDistribution(std::vector<Curve> curves, bool meetsGoal);
+    // A goal whose every attempt costs `charge`: the mesos are the charge times the attempts.
+    CostDistribution(AttemptCountDistribution attempts, std::uint64_t charge, double relativeWidth);
 
 private:
     std::vector<Curve> curves_;
+    AttemptCountDistribution attempts_;
+    std::uint64_t attemptCharge_ = 0;  // 0: the curves answer
     bool meetsGoal_ = false;
 };
 

@@ -63,8 +63,8 @@ double Tail(const FinishedPaths& paths, double largest, double mean) {
 
 // The curve: at every amount a finished path ends at, the exact share lies between the finished paths' share and
 // that plus the unfinished chance; the analysis's bracket must meet that range, and so must every percentile's.
-void ExpectCurveBracketsThePaths(const CostDistribution& d, const SimSettings& settings) {
-    const FinishedPaths curve = EnumeratePaths(settings, kCurveDepth, true);
+void ExpectCurveBracketsThePaths(const CostDistribution& d, const SimSettings& settings, int depth = kCurveDepth) {
+    const FinishedPaths curve = EnumeratePaths(settings, depth, true);
     double cumulative = 0.0;
     for (const auto& [mesos, p] : curve.byMesos) {
         cumulative += p;
@@ -154,6 +154,42 @@ TEST(ExactAnalysis, ACoarseGridStillBracketsEveryPath) {
         // Every pass brackets on its own and the answers take the narrowest, so a coarse pass that strayed would
         // show even where finer passes follow it.
         ExpectCurveBracketsThePaths(ComputeCostDistribution(c.goal.settings, coarse), c.goal.settings);
+    }
+}
+
+// Every attempt of a superior item costs the same, so its curve comes from the attempts alone (powers of the chain's
+// matrix), exactly and at once however long the goal. Deep enumerations bound it, and where they end within little
+// the bracket must be as narrow as the arithmetic.
+TEST(ExactAnalysis, OneChargeGoalsFollowTheirAttempts) {
+    struct OneChargeCase {
+        GoalCase goal;
+        int depth;
+    };
+    const OneChargeCase cases[] = {
+        {{"superior 5 to 7, star catch 10: destruction back to 0", Goal(ItemKind::Superior, 150, 5, 7, 10.0)}, 320},
+        {{"superior 0 to 5 with MVP and PC room, no star catch", With(Goal(ItemKind::Superior, 150, 0, 5, 0.0),
+                                                                      [](SimSettings& s) {
+                                                                          s.mvpDiscount = 10;
+                                                                          s.pcRoomDiscount = 5;
+                                                                      })},
+         200},
+    };
+    for (const OneChargeCase& c : cases) {
+        SCOPED_TRACE(c.goal.name);
+        const CostDistribution d = ComputeCostDistribution(c.goal.settings);
+        ExpectCurveBracketsThePaths(d, c.goal.settings, c.depth);
+        EXPECT_TRUE(d.MeetsGoal());
+        const FinishedPaths paths = EnumeratePaths(c.goal.settings, c.depth, true);
+        ASSERT_LT(paths.unfinished, 0.01) << "deepen the enumeration";
+        double cumulative = 0.0;
+        for (const auto& [mesos, p] : paths.byMesos) {
+            cumulative += p;
+            const ShareBracket share = d.ShareWithin(static_cast<std::uint64_t>(mesos));
+            // A path past the depth has spent the charge that many times already, more than any amount here: the
+            // enumerated share is the exact one.
+            EXPECT_NEAR(share.low, cumulative, 1e-10) << mesos;
+            EXPECT_LT(share.high - share.low, 1e-10) << mesos;
+        }
     }
 }
 
