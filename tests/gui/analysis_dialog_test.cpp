@@ -1,6 +1,7 @@
 #include "ui/analysis_dialog.h"
 #include "cli/runner.h"
 #include "engine/analysis/goal_analysis.h"
+#include "find_named.h"
 #include "main_dialog_fixture.h"
 #include "tests/gui_cases/analysis_cases.h"
 #include "tests/gui_cases/recording_canvas.h"
@@ -172,9 +173,7 @@ protected:
 
     template <class T>
     T* Find(const char* name) const {
-        T* widget = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return FindNamed<T>(window, name);
     }
 
     void TypeBudget(const QString& text) {

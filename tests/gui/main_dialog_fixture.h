@@ -1,5 +1,6 @@
 #pragma once
 
+#include "find_named.h"
 #include "modal_recorder.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
@@ -35,9 +36,7 @@ protected:
 
     template <class T>
     T* Find(const char* name) const {
-        T* widget = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return FindNamed<T>(window, name);
     }
 
     QString Text(const char* name) const {

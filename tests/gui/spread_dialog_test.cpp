@@ -1,5 +1,6 @@
 #include "ui/spread_dialog.h"
 #include "cli/runner.h"
+#include "find_named.h"
 #include "main_dialog_fixture.h"
 #include "tests/gui_cases/recording_canvas.h"
 #include "tests/gui_cases/spread_cases.h"
@@ -217,9 +218,7 @@ protected:
 
     template <class T>
     T* Find(const char* name) const {
-        T* widget = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return FindNamed<T>(window, name);
     }
 
     void TypeBudget(const QString& text) {

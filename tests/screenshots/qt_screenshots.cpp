@@ -1,6 +1,7 @@
 // Makes the README's pictures of the Linux window: the real main dialog on a display with a window manager, driven
 // as a user would, every picture grabbed from the screen with the window's frame. tools/make-screenshots runs it.
-//   qt_screenshots OUTPUT_DIR          the start-up, running, run-complete, results, cost-table and spread pictures
+//   qt_screenshots OUTPUT_DIR          the start-up, running, run-complete, results, cost-table, spread and analysis
+//                                      pictures
 //   qt_screenshots --to-png IN OUT     writes a picture (the Win32 program's bitmaps) as PNG
 #include "engine/random.h"
 #include "res/resource.h"
@@ -153,5 +154,13 @@ int main(int argc, char** argv) {
         spread->reject();
     });
     Find<QAbstractButton>(window, "IDC_SPREAD")->click();
+
+    // The exact answer, for a goal whose curve it draws in full.
+    Find<QLineEdit>(window, "IDC_TARGET_STAR")->setText(QStringLiteral("22"));
+    WhenModalOpens([](QDialog* analysis) {
+        Save(QStringLiteral("analysis.png"), {analysis});
+        analysis->reject();
+    });
+    Find<QAbstractButton>(window, "IDC_EXACT")->click();
     return failures == 0 ? 0 : 1;
 }

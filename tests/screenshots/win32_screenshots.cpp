@@ -146,6 +146,12 @@ int main() {
         Save("spread-windows.bmp", {spread});
         Close(spread);
     });
+    // The exact answer, for a goal whose curve it draws in full.
+    Type(res::IDC_TARGET_STAR, L"22");
+    ClickWithModal(res::IDC_EXACT, [](HWND analysis) {
+        Save("analysis-windows.bmp", {analysis});
+        Close(analysis);
+    });
     Pump(200);
     return failures == 0 ? 0 : 1;
 }
