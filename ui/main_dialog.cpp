@@ -8,12 +8,14 @@
 #include "texts/result_texts.h"
 #include "ui/about_dialog.h"
 #include "ui/analysis_dialog.h"
+#include "ui/platform/wait_cursor.h"
 #include "ui/spread_dialog.h"
 
 #include <array>
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <system_error>
 
 using namespace res;
@@ -266,8 +268,13 @@ void CmelvoraDlg::ForgetRunForSpread() {
 
 void CmelvoraDlg::OnBnClickedSpread() {
     if (spreadSamples_ == 0) return;
-    CSpreadDlg spread(spreadTotals_, spreadSamples_, spreadDistinct_, spreadSettings_);
-    spread.DoModal();
+    std::optional<CSpreadDlg> spread;
+    {
+        // The exact curve it draws over the run's takes a moment for a long goal.
+        platform::WaitCursor busy;
+        spread.emplace(spreadTotals_, spreadSamples_, spreadDistinct_, spreadSettings_);
+    }
+    spread->DoModal();
 }
 
 void CmelvoraDlg::ShowResults(const SampleTotals& totals) {
