@@ -131,8 +131,8 @@ struct RoundedChain {
 
 // Plays both rounded chains forward over the buckets of the grid until the rounded-up chain has finished all
 // but `unfinishedShare`, or the work runs out.
-PassResult PlayPass(const GoalChain& chain, Grid grid, double stopShare, std::uint64_t workLimit,
-                    std::uint64_t expectedBuckets) {
+PassResult PlayPass(const GoalChain& chain, Grid grid, double meanAttempts, double stopShare,
+                    std::uint64_t workLimit, std::uint64_t expectedBuckets) {
     const std::size_t n = chain.states.size();
     std::vector<std::uint64_t> downStep(n), upStep(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -260,9 +260,9 @@ PassResult PlayPass(const GoalChain& chain, Grid grid, double stopShare, std::ui
     // the arithmetic. A bucket of a state gathered from K ways in is off by at most K units of roundoff of its
     // value (the terms are never negative); the chain's moves never let an error grow, since no state passes on
     // more mass than it holds; so every computed value adds at most that much of itself to the error of the
-    // finished share.
+    // finished share. The values of a state summed over its buckets are the attempts expected from it, so all
+    // values of a chain add up to at most the mean number of attempts, and the finished mass to at most 1.
     double dropped = 0.0;
-    double processed = 0.0;  // the sum of every value computed
     std::vector<double> startUp(n + 1, 0.0);
     startUp[0] = 1.0;
     // The last bucket in which each state may hold mass, from what its ways in held so far; and the longest block
@@ -352,13 +352,18 @@ PassResult PlayPass(const GoalChain& chain, Grid grid, double stopShare, std::ui
         // dropped, and the bracket widened by them.
         for (std::size_t j = 0; j < n; ++j) {
             if (block > 1 && !mayHold(j)) continue;  // zeros already
+            // A block that starts or ends with mass to speak of holds some: only a doubtful one is summed.
+            if (*c.At(j, b) > kNegligibleMass || *c.At(j, b + block - 1) > kNegligibleMass) {
+                c.last[j] = b + block - 1;
+                c.zeroFrom[j] = kNever;
+                continue;
+            }
             double held = 0.0;
             for (std::uint64_t at = 0; at < block;) {
                 const std::uint64_t length = std::min(block - at, c.Unwrapped(j, b + at));
                 held += SumOf(c.At(j, b + at), length);
                 at += length;
             }
-            processed += held;
             if (held == 0.0) {
                 if (c.zeroFrom[j] == kNever) c.zeroFrom[j] = b;
             } else if (held < kNegligibleMass) {
@@ -418,7 +423,8 @@ PassResult PlayPass(const GoalChain& chain, Grid grid, double stopShare, std::ui
     // a sum of blocks (SumOf) is within a hair of the true one.
     const double terms = static_cast<double>(ways + 2);
     const double gamma = terms * kUnit / (1.0 - terms * kUnit);
-    r.curve.slack = 1e-15 + dropped * (1.0 + 1e-9) + gamma * 1.001 * (processed + 2.0) +
+    const double processed = (exact ? 1.0 : 2.0) * 1.001 * (meanAttempts + 1.0);
+    r.curve.slack = 1e-15 + dropped * (1.0 + 1e-9) + gamma * processed +
                     static_cast<double>(r.curve.lastBucket + 1) * 2.0 * kUnit + throughFreeError * processed;
     return r;
 }
@@ -631,6 +637,7 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     }
 
     const GoalAnalysis analysis = AnalyzeGoal(settings);
+    const double attempts = analysis.means.attempts;
     const std::uint64_t narrowest = NarrowestWidth(chain);
     // On a grid of the charges' greatest common divisor nothing is rounded at all.
     std::uint64_t common = 0;
@@ -689,12 +696,12 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     };
     // On the exact grid no finer pass follows, so the first pass may take all the work.
     const auto firstShare = [&] { return width == common ? left : left / 4; };
-    PassResult first = PlayPass(chain, Grid{width, 1}, 1.0 - options.shareWidth / 2.0, firstShare(),
+    PassResult first = PlayPass(chain, Grid{width, 1}, attempts, 1.0 - options.shareWidth / 2.0, firstShare(),
                                 bucketsUpTo(reach, Grid{width, 1}));
     while (!first.finished && left > first.work && width < largest) {
         left -= first.work;
         width = std::min(largest, width * 4);
-        first = PlayPass(chain, Grid{width, 1}, 1.0 - options.shareWidth / 2.0, firstShare(),
+        first = PlayPass(chain, Grid{width, 1}, attempts, 1.0 - options.shareWidth / 2.0, firstShare(),
                          bucketsUpTo(reach, Grid{width, 1}));
     }
     left -= std::min(left, first.work);
@@ -710,7 +717,7 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     const double stop = std::min(1.0 - options.shareWidth / 2.0, kHighest + (1.0 - kHighest) / 8.0);
     const double perAttempt = analysis.means.attempts > 0.0 ? analysis.means.mesos / analysis.means.attempts : 1.0;
     const auto play = [&](Grid grid) {
-        PassResult pass = PlayPass(chain, grid, stop, left, bucketsUpTo(static_cast<double>(last.covered), grid));
+        PassResult pass = PlayPass(chain, grid, attempts, stop, left, bucketsUpTo(static_cast<double>(last.covered), grid));
         left -= std::min(left, pass.work);
         // A pass the work ran out on still brackets every amount it covered.
         const bool finished = pass.finished;
