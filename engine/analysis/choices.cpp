@@ -20,6 +20,13 @@ ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth) {
             if (!currentFound && guard == settings.firstGuardedStar && bonus == settings.starCatchBonus) {
                 row.current = currentFound = true;
             }
+            // Without star catch typed, the two rows of a guard are the same goal: the second copies the first.
+            if (bonus == settings.starCatchBonus && bonus == 0.0 && index % 2 == 0) {
+                const bool current = row.current;
+                row = table.rows[index - 2];
+                row.current = current;
+                continue;
+            }
             SimSettings s = settings;
             s.firstGuardedStar = guard;
             s.starCatchBonus = bonus;
