@@ -733,8 +733,11 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
                static_cast<double>(left - last.blockWork);
     };
     if (shortfall > 1.0 && left > 0) {
-        // No coarser than a fiftieth of the mean charge, or the probe would tell as poorly as the first pass.
-        const double probe = std::min(16.0 * options.relativeWidth / 2.0, 0.02) * perAttempt;
+        // No coarser than a fiftieth of the mean charge, or the probe would tell as poorly as the first pass. A goal
+        // that coarse (brackets of a percent, as the table of choices wants) takes no probe: a grid of 0.7 of the
+        // wanted width times the mean charge meets it for every goal tried, and a last pass narrows it if not.
+        const double wanted = 16.0 * options.relativeWidth / 2.0;
+        const double probe = (wanted >= 0.02 ? 0.7 * options.relativeWidth : wanted) * perAttempt;
         const double w = std::max({static_cast<double>(narrowest), probe, affordable()});
         if (w < last.width / 4.0 && !play(gridFor(w))) return CostDistribution(std::move(curves), false);
     }
