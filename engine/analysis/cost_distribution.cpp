@@ -14,7 +14,7 @@
 namespace {
 
 // The curves are kept as the points where they grew by a step: between two points a curve lies less than one step
-// above the earlier one. The step is 2^-20 of share, and 2^-12 of the share not yet finished in the far tail, so
+// above the earlier one. The step is 2^-18 of share, and 2^-12 of the share not yet finished in the far tail, so
 // that the highest percentiles, where the curve rises slowly, stay as sharp as the median.
 double KnotStep(double share) { return std::clamp((1.0 - share) * 0x1p-12, 0x1p-30, 0x1p-18); }
 // The unit roundoff of double arithmetic.
@@ -129,8 +129,9 @@ struct RoundedChain {
     double nextKnot = KnotStep(0.0);  // the share at which the next knot is due
 };
 
-// Plays both rounded chains forward over the buckets of the grid until the rounded-up chain has finished all
-// but `unfinishedShare`, or the work runs out.
+// Plays both rounded chains forward over the buckets of the grid until the rounded-up chain has finished
+// `stopShare` of the samples, or the work runs out. `meanAttempts` (the goal's exact mean) bounds the sum of all
+// values a chain computes, which the rounding allowance needs.
 PassResult PlayPass(const GoalChain& chain, Grid grid, double meanAttempts, double stopShare,
                     std::uint64_t workLimit, std::uint64_t expectedBuckets) {
     const std::size_t n = chain.states.size();
@@ -419,6 +420,7 @@ PassResult PlayPass(const GoalChain& chain, Grid grid, double meanAttempts, doub
     r.curve.up.push_back({r.curve.lastBucket, up.share});
     std::size_t ways = 1;
     for (const std::vector<Inflow>& w : into) ways = std::max(ways, w.size());
+    for (const std::vector<Inflow>& w : downInto) ways = std::max(ways, w.size());
     // The exits add one more term to a bucket; the finished share (at most 1) is a running sum over the buckets;
     // a sum of blocks (SumOf) is within a hair of the true one.
     const double terms = static_cast<double>(ways + 2);
