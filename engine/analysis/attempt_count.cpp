@@ -74,8 +74,12 @@ AttemptCountDistribution::Share AttemptCountDistribution::FinishedFrom(const Vec
     for (const double m : left) mass += m;
     const double spread = Spread(attempts);
     if (!(spread < 1.0)) return {};
-    // The true mass left lies within [mass / (1 + spread), mass / (1 - spread)].
-    return {std::max(0.0, 1.0 - mass / (1.0 - spread)), std::min(1.0, 1.0 - mass / (1.0 + spread))};
+    // The true mass left lies within [mass / (1 + spread), mass / (1 - spread)], give or take what fell below the
+    // smallest double (then the mass is no longer off by a share of itself): so no amount is ever certain to hold
+    // every sample, as none is.
+    constexpr double kUnderflow = 1e-290;
+    const double below = std::max(0.0, 1.0 - mass / (1.0 - spread) - kUnderflow);
+    return {std::min(below, std::nextafter(1.0, 0.0)), std::min(1.0, 1.0 - mass / (1.0 + spread) + kUnderflow)};
 }
 
 AttemptCountDistribution::Share AttemptCountDistribution::FinishedWithin(std::uint64_t attempts) const {
