@@ -33,8 +33,9 @@ struct CostDistributionOptions {
     // Wanted bracket width of a percentile, relative to the amount, and of a share.
     double relativeWidth = 0.001;
     double shareWidth = 0.0001;
-    // The largest amount of work (bucket-state updates of both chains) before the pass stops and reports what it
-    // reached. A unit is one bucket of one move of one state: one to a few nanoseconds on one core.
+    // The largest amount of work before the passes stop and report what they reached: about half a second on one
+    // core. A unit is one bucket of one way into a state (a third of a nanosecond or so); a block of buckets costs
+    // some thousands besides.
     std::uint64_t workLimit = 1'600'000'000;
     // The grid of the first, coarse pass; 0 lets the goal choose it. A first pass coarser than the cheap charges
     // moves them within a bucket, which the tests reach through this.
@@ -64,7 +65,7 @@ public:
     // points a curve lies within one step above the last point), and the slack that covers the rounding of the
     // double arithmetic. Every pass brackets the truth on its own, so the answers take the narrowest of all passes.
     struct Knot {
-        std::uint64_t bucket;  // the rounded chain has finished this share within bucket * width
+        std::uint64_t bucket;  // the rounded chain has finished this share within the bucket's amount
         double share;
     };
     // A grid of buckets num / den mesos wide. A width that is a whole fraction of a charge charges it a whole
