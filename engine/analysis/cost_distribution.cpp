@@ -25,20 +25,24 @@ struct PassSummary {
 
 std::uint64_t CoveredBy(const Curve& c) { return c.grid.AmountAt(c.lastBucket); }
 
-// The last knot at or below the bucket: the curve's share there is at least this (and less than one step more).
-double ShareAt(const std::vector<Knot>& knots, std::uint64_t bucket) {
+// The last knot at or below the bucket, or null before the first.
+const Knot* KnotAtOrBelow(const std::vector<Knot>& knots, std::uint64_t bucket) {
     const auto after = std::upper_bound(knots.begin(), knots.end(), bucket,
                                         [](std::uint64_t b, const Knot& k) { return b < k.bucket; });
-    return after == knots.begin() ? 0.0 : std::prev(after)->share;
+    return after == knots.begin() ? nullptr : &*std::prev(after);
+}
+
+// The least the curve holds at the bucket: the share of the last knot at or below it.
+double LeastAt(const std::vector<Knot>& knots, std::uint64_t bucket) {
+    const Knot* below = KnotAtOrBelow(knots, bucket);
+    return below ? below->share : 0.0;
 }
 
 // The most the curve can hold at the bucket: a knot's share at its own bucket, less than a step more after it.
 double MostAt(const std::vector<Knot>& knots, std::uint64_t bucket) {
-    const auto after = std::upper_bound(knots.begin(), knots.end(), bucket,
-                                        [](std::uint64_t b, const Knot& k) { return b < k.bucket; });
-    if (after == knots.begin()) return KnotStep(0.0);
-    const Knot& below = *std::prev(after);
-    return below.bucket == bucket ? below.share : below.share + KnotStep(below.share);
+    const Knot* below = KnotAtOrBelow(knots, bucket);
+    if (!below) return KnotStep(0.0);
+    return below->bucket == bucket ? below->share : below->share + KnotStep(below->share);
 }
 
 // The rings of a pass hold as many buckets as the charges span, each rounded up to a power of two; a width below
@@ -58,7 +62,7 @@ std::uint64_t NarrowestWidth(const GoalChain& chain) {
 ShareBracket ShareOn(const Curve& c, std::uint64_t mesos) {
     const std::uint64_t bucket = c.grid.BucketOf(mesos);
     ShareBracket s;
-    s.low = std::max(0.0, ShareAt(c.up, std::min(bucket, c.lastBucket)) - c.slack);
+    s.low = std::max(0.0, LeastAt(c.up, std::min(bucket, c.lastBucket)) - c.slack);
     if (bucket > c.lastBucket) {
         s.high = 1.0;
     } else {

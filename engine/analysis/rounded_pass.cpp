@@ -165,6 +165,7 @@ PassResult PlayRoundedPass(const GoalChain& chain, Grid grid, double meanAttempt
     // comes out of the free states.
     std::vector<double> startDown(n + 1, 0.0);
     startDown[0] = 1.0;
+    std::vector<double> startUp = startDown;
     // Each way through the free states is off by at most this share of the mass it carries.
     double throughFreeError = 0.0;
     if (z > 0) {
@@ -253,8 +254,6 @@ PassResult PlayRoundedPass(const GoalChain& chain, Grid grid, double meanAttempt
     // finished share. The values of a state summed over its buckets are the attempts expected from it, so all
     // values of a chain add up to at most the mean number of attempts, and the finished mass to at most 1.
     double dropped = 0.0;
-    std::vector<double> startUp(n + 1, 0.0);
-    startUp[0] = 1.0;
     // The last bucket in which each state may hold mass, from what its ways in held so far; and the longest block
     // from bucket b that takes nothing from itself.
     const auto plan = [&](RoundedChain& c, const std::vector<std::vector<Inflow>>& ways,
@@ -386,8 +385,8 @@ PassResult PlayRoundedPass(const GoalChain& chain, Grid grid, double meanAttempt
         for (std::uint64_t k = 0; k < block; ++k) {
             downShare += doneDown[k];
             upShare = exact ? downShare : upShare + doneUp[k];
-            if (downShare >= down.nextKnot) AddKnot(r.curve.down, down.nextKnot, b + k, downShare);
-            if (upShare >= up.nextKnot) AddKnot(r.curve.up, up.nextKnot, b + k, upShare);
+            AddKnot(r.curve.down, down.nextKnot, b + k, downShare);
+            AddKnot(r.curve.up, up.nextKnot, b + k, upShare);
             if (upShare >= stopShare || outOfWork) {
                 r.finished = upShare >= stopShare;
                 r.curve.lastBucket = b + k;
