@@ -2,7 +2,7 @@
 
 #include "engine/analysis/goal_analysis.h"
 
-ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth) {
+ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth, const std::stop_token& stop) {
     ChoiceTable table;
     static constexpr std::int32_t kGuards[] = {100, 12, 15};
     CostDistributionOptions options;
@@ -10,6 +10,7 @@ ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth) {
     options.shareWidth = relativeWidth / 10.0;
     // Six analyses, at a tenth of the precision, in about twice the time of one.
     options.workLimit /= 3;
+    options.stop = stop;
     std::size_t index = 0;
     bool currentFound = false;
     for (const std::int32_t guard : kGuards) {
@@ -27,6 +28,7 @@ ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth) {
                 row.current = current;
                 continue;
             }
+            if (stop.stop_requested()) return table;
             SimSettings s = settings;
             s.firstGuardedStar = guard;
             s.starCatchBonus = bonus;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stop_token>
 
 // The player's choices for a goal side by side: the destruction guard (none, from 12, from 15) and star catch
 // (the bonus typed in, or none), with the goal's event, MVP and PC-room options as they are.
@@ -30,5 +31,6 @@ struct ChoiceTable {
 };
 
 // The settings must pass ValidateSettings. Percentile brackets here are within `relativeWidth` (1% by default:
-// the table is for choosing, and it is six analyses in one).
-ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth = 0.01);
+// the table is for choosing, and it is six analyses in one). Asked to stop, it returns soon with an unfinished table,
+// which the caller throws away.
+ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth = 0.01, const std::stop_token& stop = {});

@@ -287,12 +287,12 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     // On the exact grid no finer pass follows, so the first pass may take all the work.
     const auto firstShare = [&] { return width == common ? left : left / 4; };
     PassResult first = PlayRoundedPass(chain, Grid{width, 1}, attempts, 1.0 - options.shareWidth / 2.0, firstShare(),
-                                bucketsUpTo(reach, Grid{width, 1}));
-    while (!first.finished && left > first.work && width < largest) {
+                                bucketsUpTo(reach, Grid{width, 1}), options.stop);
+    while (!first.finished && left > first.work && width < largest && !options.stop.stop_requested()) {
         left -= first.work;
         width = std::min(largest, width * 4);
         first = PlayRoundedPass(chain, Grid{width, 1}, attempts, 1.0 - options.shareWidth / 2.0, firstShare(),
-                         bucketsUpTo(reach, Grid{width, 1}));
+                         bucketsUpTo(reach, Grid{width, 1}), options.stop);
     }
     left -= std::min(left, first.work);
     PassSummary last{first.curve.grid.Mesos(), first.work, first.blockWork, CoveredBy(first.curve)};
@@ -307,7 +307,8 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     const double stop = std::min(1.0 - options.shareWidth / 2.0, kHighest + (1.0 - kHighest) / 8.0);
     const double perAttempt = analysis.means.attempts > 0.0 ? analysis.means.mesos / analysis.means.attempts : 1.0;
     const auto play = [&](Grid grid) {
-        PassResult pass = PlayRoundedPass(chain, grid, attempts, stop, left, bucketsUpTo(static_cast<double>(last.covered), grid));
+        PassResult pass = PlayRoundedPass(chain, grid, attempts, stop, left, bucketsUpTo(static_cast<double>(last.covered), grid),
+                                          options.stop);
         left -= std::min(left, pass.work);
         // A pass the work ran out on still brackets every amount it covered.
         const bool finished = pass.finished;
@@ -322,6 +323,7 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
         return static_cast<double>(last.work - last.blockWork) * last.width /
                static_cast<double>(left - last.blockWork);
     };
+    if (options.stop.stop_requested()) return CostDistribution(std::move(curves), false);
     if (shortfall > 1.0 && left > 0) {
         // No coarser than a fiftieth of the mean charge, or the probe would tell as poorly as the first pass. A goal
         // that coarse (brackets of a percent, as the table of choices wants) takes no probe: a grid of 0.7 of the
@@ -331,7 +333,7 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
         const double w = std::max({static_cast<double>(narrowest), probe, affordable()});
         if (w < last.width / 4.0 && !play(gridFor(w))) return CostDistribution(std::move(curves), false);
     }
-    for (int round = 0; round < 2 && shortfall > 1.0 && left > 0; ++round) {
+    for (int round = 0; round < 2 && shortfall > 1.0 && left > 0 && !options.stop.stop_requested(); ++round) {
         // Aim a little finer than the estimate, or at the exact grid when that is coarser; never finer than the
         // work left allows.
         const double wanted = last.width / (shortfall * 1.1);

@@ -4,6 +4,7 @@
 #include "engine/settings.h"
 
 #include <cstdint>
+#include <stop_token>
 #include <vector>
 
 // The distribution of the mesos one sample spends, with a bracket that is guaranteed rather than estimated.
@@ -40,6 +41,9 @@ struct CostDistributionOptions {
     // The grid of the first, coarse pass; 0 lets the goal choose it. A first pass coarser than the cheap charges
     // moves them within a bucket, which the tests reach through this.
     std::uint64_t firstWidth = 0;
+    // Asked to stop (a window closed while it computes): the computation returns soon with an unfinished answer,
+    // which the caller throws away.
+    std::stop_token stop{};
 };
 
 class CostDistribution {

@@ -122,7 +122,7 @@ struct RoundedChain {
 // `stopShare` of the samples, or the work runs out. `meanAttempts` (the goal's exact mean) bounds the sum of all
 // values a chain computes, which the rounding allowance needs.
 PassResult PlayRoundedPass(const GoalChain& chain, Grid grid, double meanAttempts, double stopShare,
-                    std::uint64_t workLimit, std::uint64_t expectedBuckets) {
+                    std::uint64_t workLimit, std::uint64_t expectedBuckets, const std::stop_token& stop) {
     const std::size_t n = chain.states.size();
     std::vector<std::uint64_t> downStep(n), upStep(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -379,9 +379,9 @@ PassResult PlayRoundedPass(const GoalChain& chain, Grid grid, double meanAttempt
         playBlock(down, downInto, startDown, b, block, doneDown.data());
         if (!exact) playBlock(up, into, startUp, b, block, doneUp.data());
         // The finished shares bucket by bucket, in locals the compiler keeps in registers.
-        const bool outOfWork = work + n >= workLimit;
+        const bool outOfWork = work + n >= workLimit || stop.stop_requested();
         double downShare = down.share, upShare = up.share;
-        bool stop = false;
+        bool ended = false;
         for (std::uint64_t k = 0; k < block; ++k) {
             downShare += doneDown[k];
             upShare = exact ? downShare : upShare + doneUp[k];
@@ -390,7 +390,7 @@ PassResult PlayRoundedPass(const GoalChain& chain, Grid grid, double meanAttempt
             if (upShare >= stopShare || outOfWork) {
                 r.finished = upShare >= stopShare;
                 r.curve.lastBucket = b + k;
-                stop = true;
+                ended = true;
                 break;
             }
         }
@@ -399,7 +399,7 @@ PassResult PlayRoundedPass(const GoalChain& chain, Grid grid, double meanAttempt
         // Planning and playing a block costs some visits of every state and way in besides its buckets.
         work += block + 32 * (n + edges);
         r.blockWork += 32 * (n + edges);
-        if (stop) break;
+        if (ended) break;
         b += block;
     }
     r.work = work;

@@ -4,6 +4,7 @@
 #include "engine/analysis/goal_chain.h"
 
 #include <cstdint>
+#include <stop_token>
 
 // One pass of a goal's two rounded chains over the buckets of a grid: every charge rounded down to the grid in one,
 // up in the other, so that their curves enclose the true one (cost_distribution.h says why). Each state gathers
@@ -27,4 +28,4 @@ struct PassResult {
 // `stopShare` of the samples, or the work runs out. `meanAttempts` (the goal's exact mean) bounds the sum of all
 // values a chain computes, which the rounding allowance needs; `expectedBuckets` sets aside room for the curves.
 PassResult PlayRoundedPass(const GoalChain& chain, CostDistribution::Grid grid, double meanAttempts, double stopShare,
-                           std::uint64_t workLimit, std::uint64_t expectedBuckets);
+                           std::uint64_t workLimit, std::uint64_t expectedBuckets, const std::stop_token& stop = {});
