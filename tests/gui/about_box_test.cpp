@@ -53,7 +53,7 @@ TEST_F(MainDialogTest, AboutBoxEndsWithEscapeToo) {
 
 TEST_F(MainDialogTest, MinimisedWindowPaintsItsIconCentred) {
     ASSERT_FALSE(dialog->QueryDragIcon().IsNull());
-    EXPECT_FALSE(dialog->QueryDragIcon().Get()->icon.pixmap(32, 32).isNull()) << "the icon's images are loaded";
+    EXPECT_FALSE(platform::QIconOf(dialog->QueryDragIcon()).pixmap(32, 32).isNull()) << "the icon's images are loaded";
     EXPECT_EQ(dialog->QueryDragIcon(), dialog->QueryDragIcon());
     window->showMinimized();
     if (!dialog->IsIconic()) GTEST_SKIP() << "this platform does not minimise windows";

@@ -28,8 +28,8 @@ struct RecordingCanvas : platform::Canvas {
     void DrawLine(int x1, int y1, int x2, int y2, platform::Color c, int) override {
         shapes.push_back({'L', x1, y1, x2 - x1, y2 - y1, c, {}});
     }
-    void DrawString(int x, int y, std::string_view text, platform::Color c, platform::TextAlign) override {
-        shapes.push_back({'T', x, y, 0, 0, c, std::string(text)});
+    void DrawTextAt(int left, int top, std::string_view text, platform::Color c) override {
+        shapes.push_back({'T', left, top, TextWidth(text), TextHeight(), c, std::string(text)});
     }
     int TextWidth(std::string_view text) const override { return static_cast<int>(text.size()) * 6; }
     int TextHeight() const override { return 12; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/platform/icon.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -28,9 +30,27 @@ public:
     // From the first point up to and including the second.
     virtual void DrawLine(int x1, int y1, int x2, int y2, Color color, int thickness) = 0;
     // One line of text in the dialog's font with its top at y; x is its left edge, centre or right edge.
-    virtual void DrawString(int x, int y, std::string_view text, Color color, TextAlign align) = 0;
+    void DrawString(int x, int y, std::string_view text, Color color, TextAlign align) {
+        const int width = align == TextAlign::Left ? 0 : TextWidth(text);
+        DrawTextAt(align == TextAlign::Center ? x - width / 2 : x - width, y, text, color);
+    }
+    // One line of text in the dialog's font with its top left corner at left, top.
+    virtual void DrawTextAt(int left, int top, std::string_view text, Color color) = 0;
     virtual int TextWidth(std::string_view text) const = 0;
     virtual int TextHeight() const = 0;
+};
+
+// Drawing on a dialog's window itself while it paints, in the window's client pixels.
+class WindowPainter {
+public:
+    virtual ~WindowPainter() = default;
+
+    // Clears the area behind an icon, as a minimised window does before drawing it.
+    virtual void EraseIconBackground() = 0;
+    // The icon at the system's icon size (SystemIconWidth and SystemIconHeight).
+    virtual void DrawIcon(int x, int y, const Icon& icon) = 0;
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
 };
 
 }  // namespace platform

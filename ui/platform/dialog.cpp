@@ -3,6 +3,7 @@
 #include "res/dialog_template.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "ui/platform/backend.h"
 #include "ui/platform/data_exchange.h"
 #include "ui/platform/dialog_window.h"
 
@@ -34,7 +35,7 @@ void Dialog::BuildWindow() {
     if (window_) return;
     const res::DialogTemplate* dialogTemplate = res::FindDialogTemplate(templateId_);
     if (dialogTemplate == nullptr) throw std::invalid_argument("no dialog template " + std::to_string(templateId_));
-    window_ = MakeDialogWindow(*this, *dialogTemplate);
+    window_ = TheBackend().MakeDialogWindow(*this, *dialogTemplate);
     window_->Initialize();
 }
 
@@ -98,14 +99,14 @@ void Dialog::ShowMessageBox(std::string_view text, MessageBoxIcon icon) {
     // What the handler has set so far is on screen before the box takes over.
     if (window_) window_->FlushTexts(true);
     if (window_) ++window_->openBoxes;
-    ShowMessageBoxOver(window_.get(), res::LoadResourceString(res::IDS_APP_TITLE), text, icon);
+    TheBackend().ShowMessageBox(window_.get(), res::LoadResourceString(res::IDS_APP_TITLE), text, icon);
     if (window_) --window_->openBoxes;
 }
 
 std::optional<std::string> Dialog::AskSaveFileName(const SaveFileRequest& request) {
     if (const SaveFileAnswer& answer = SaveFileSeam()) return answer(request);
     if (window_) ++window_->openBoxes;
-    std::optional<std::string> path = ShowSaveFileDialogOver(window_.get(), request);
+    std::optional<std::string> path = TheBackend().ShowSaveFileDialog(window_.get(), request);
     if (window_) --window_->openBoxes;
     return path;
 }
@@ -208,6 +209,26 @@ void Dialog::DispatchCommand(int controlId) {
     Message message(MessageKind::Command);
     message.controlId = controlId;
     Dispatch(message);
+}
+
+PaintContext::PaintContext(Dialog& dialog) : painter_(dialog.window_ ? dialog.window_->BeginWindowPaint() : nullptr) {}
+
+PaintContext::~PaintContext() = default;
+
+void PaintContext::EraseIconBackground() {
+    if (painter_) painter_->EraseIconBackground();
+}
+
+void PaintContext::DrawIcon(int x, int y, const Icon& icon) {
+    if (painter_ && !icon.IsNull()) painter_->DrawIcon(x, y, icon);
+}
+
+int PaintContext::ClientWidth() const {
+    return painter_ ? painter_->ClientWidth() : 0;
+}
+
+int PaintContext::ClientHeight() const {
+    return painter_ ? painter_->ClientHeight() : 0;
 }
 
 }  // namespace platform

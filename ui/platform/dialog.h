@@ -15,6 +15,7 @@ namespace platform {
 class DataExchange;
 class DialogWindow;
 class SystemMenu;
+class WindowPainter;
 
 // A control text that is written out on demand.
 class TextSource {
@@ -129,7 +130,7 @@ private:
     std::unique_ptr<DialogWindow> window_;
 };
 
-// Draws into the dialog's window while it paints.
+// Draws into the dialog's window while it paints (the paint message's handler); does nothing outside a paint.
 class PaintContext {
 public:
     explicit PaintContext(Dialog& dialog);
@@ -144,8 +145,7 @@ public:
     int ClientHeight() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<WindowPainter> painter_;
 };
 
 // The system's icon size in pixels.

@@ -124,6 +124,22 @@ bool DialogWindow::PreTranslateKey(const KeyMessage& key) {
     return owner_.PreTranslateMessage(key);
 }
 
+void DialogWindow::SystemCommand(unsigned command, std::intptr_t param) {
+    if (detached || ((command & 0xFFF0) == SC_CLOSE && openBoxes > 0)) return;
+    Message message(MessageKind::SysCommand);
+    message.command = command;
+    message.param = param;
+    Dispatch(message);
+}
+
+void DialogWindow::DefaultSysCommand(unsigned command, std::intptr_t param) {
+    if ((command & 0xFFF0) == SC_CLOSE) {
+        DispatchCommand(IDCANCEL);
+        return;
+    }
+    ToolkitSysCommand(command, param);
+}
+
 Icon DialogWindow::QueryDragIcon() {
     return owner_.QueryDragIcon();
 }

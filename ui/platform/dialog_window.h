@@ -1,17 +1,18 @@
 #pragma once
 
 // The window side of a Dialog, private to the platform layer. What every backend does the same way is here: the
-// control table, the text cache that lets a handler set texts faster than the screen can show them, and the handler
-// scope. A backend derives from it and does the rest with its toolkit.
+// control table, the text cache that lets a handler set texts faster than the screen can show them, the handler
+// scope and the close rules. A backend derives from it and does the rest with its toolkit (backend.h says what a
+// backend writes).
 #include "res/dialog_template.h"
 #include "ui/platform/accessible_text.h"
+#include "ui/platform/canvas.h"
 #include "ui/platform/dialog.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,10 @@ public:
     bool detached = false;  // set when the owning Dialog is going away
     int openBoxes = 0;      // message boxes shown over the window and not yet closed
 
+    // What the dialog's window does with a system command that the message map passes on: closing is the cancel
+    // command, which the dialog may handle; the rest is the toolkit's.
+    void DefaultSysCommand(unsigned command, std::intptr_t param);
+
     // What each backend does its own way.
 
     // Called once the owner holds the window: the dialog initialises now, or when the window is first shown if
@@ -84,9 +89,12 @@ public:
     virtual SystemMenu* Menu() = 0;
     virtual void SetIcon(const Icon& icon, bool bigIcon) = 0;
     virtual bool IsMinimized() const = 0;
-    // What the window does with a system command or a paint that the message map passes on.
-    virtual void DefaultSysCommand(unsigned command, std::intptr_t param) = 0;
+    // What the toolkit does with a system command other than close (minimise, move, ...) or a paint that the
+    // message map passes on.
+    virtual void ToolkitSysCommand(unsigned command, std::intptr_t param) = 0;
     virtual void DefaultPaint() = 0;
+    // Draws on the window itself while it paints (the dialog's paint message), or nullptr outside a paint.
+    virtual std::unique_ptr<WindowPainter> BeginWindowPaint() = 0;
 
 protected:
     DialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate);
@@ -102,10 +110,15 @@ protected:
     const std::vector<Control>& Controls() const { return controls_; }
     std::size_t IndexOf(const Control& control) const { return static_cast<std::size_t>(&control - controls_.data()); }
 
-    // The owning dialog's side, for the backend's events.
+    // For the backend's events: they reach the owning dialog through these.
     bool InitDialog();
     void Dispatch(Message& message);
     void DispatchCommand(int controlId);
+    // A system command from the window: its system menu, and the close button or Alt+F4 as SC_CLOSE. A close is
+    // dropped while a box is open over the window (a close that waited in the queue behind a run must not end the
+    // window under the notice the run shows, nor reach the notice itself; the window is disabled behind a box, so
+    // the request goes as a click on it would) and once the dialog is going away.
+    void SystemCommand(unsigned command, std::intptr_t param);
     // The dialog sees every key before the window does; true when it swallowed this one.
     bool PreTranslateKey(const KeyMessage& key);
     Icon QueryDragIcon();
@@ -127,13 +140,5 @@ private:
     bool anyDirty_ = false;
     std::chrono::steady_clock::time_point lastPaint_{};
 };
-
-// What the backend provides around its window.
-
-std::unique_ptr<DialogWindow> MakeDialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate);
-// A modal box with one OK button over the window (nullptr for none); returns when it is closed.
-void ShowMessageBoxOver(DialogWindow* window, std::string_view title, std::string_view text, MessageBoxIcon icon);
-// The toolkit's save-file dialog over the window (nullptr for none); the chosen path in UTF-8, or nullopt.
-std::optional<std::string> ShowSaveFileDialogOver(DialogWindow* window, const SaveFileRequest& request);
 
 }  // namespace platform

@@ -10,9 +10,6 @@ public:
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    void* previous_ = nullptr;  // the cursor to put back, where the system hands it over
 };
 
 }  // namespace platform

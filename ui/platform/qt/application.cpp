@@ -1,8 +1,5 @@
-#include "ui/platform/application.h"
-
-#include "res/resource.h"
-#include "res/string_table.h"
 #include "res/version.h"
+#include "ui/platform/qt/qt_backend.h"
 #include "ui/platform/qt/qt_icon.h"
 
 #include <QApplication>
@@ -20,7 +17,7 @@ namespace {
 // While the application opens the window system, Qt ends the program with a fatal message (and an abort) when no
 // platform plugin can open it: the display named is not there, or the plugin is missing. The program's own text
 // takes its place, and the program ends with status 1; Qt's warnings before it, which say what failed, pass on.
-const std::string* noWindowSystemText = nullptr;
+const std::string* whileOpeningText = nullptr;
 QtMessageHandler earlierHandler = nullptr;
 
 void WhileOpeningWindowSystem(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -33,34 +30,35 @@ void WhileOpeningWindowSystem(QtMsgType type, const QMessageLogContext& context,
         }
         return;
     }
-    std::fputs(noWindowSystemText->c_str(), stderr);
+    std::fputs(whileOpeningText->c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(1);
 }
 
 }  // namespace
 
-Application::Application(std::string_view name) : name_(name) {}
+Backend& TheBackend() {
+    static QtBackend backend;
+    return backend;
+}
 
-Application::~Application() = default;
-
-int Application::Run(int argc, char** argv) {
+int QtBackend::RunApplication(int argc, char** argv, const std::string& noWindowSystemText,
+                              const std::function<bool()>& startUp) {
     // An embedding program (or a test) may already have created the Qt application.
     std::unique_ptr<QApplication> owned;
     if (QCoreApplication::instance() == nullptr) {
-        if (!noWindowSystemText_.empty()) {
-            noWindowSystemText = &noWindowSystemText_;
+        if (!noWindowSystemText.empty()) {
+            whileOpeningText = &noWindowSystemText;
             earlierHandler = qInstallMessageHandler(WhileOpeningWindowSystem);
         }
         owned = std::make_unique<QApplication>(argc, argv);
-        if (!noWindowSystemText_.empty()) qInstallMessageHandler(earlierHandler);
+        if (!noWindowSystemText.empty()) qInstallMessageHandler(earlierHandler);
     }
-    return StartApplication() ? QApplication::exec() : 0;
+    return startUp() ? QApplication::exec() : 0;
 }
 
-bool Application::InitBase() {
-    if (name_.empty()) name_ = std::string(res::LoadResourceString(res::IDS_APP_TITLE));
-    QCoreApplication::setApplicationName(QString::fromStdString(name_));
+void QtBackend::InitApplication(const std::string& name) {
+    QCoreApplication::setApplicationName(QString::fromStdString(name));
     QCoreApplication::setApplicationVersion(QStringLiteral(MELVORA_VERSION_STRING));
     QGuiApplication::setDesktopFileName(QStringLiteral("melvora"));
     // A Korean program whatever the desktop's language: Qt's own words (the file dialog, its overwrite question,
@@ -72,15 +70,14 @@ bool Application::InitBase() {
     }
     // The same look on every desktop, close to the classic dialog look the layout was drawn for.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
-    return true;
 }
 
-void Application::SetRegistryKey(std::string_view key) {
-    QCoreApplication::setOrganizationName(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+void QtBackend::SetOrganization(std::string_view name) {
+    QCoreApplication::setOrganizationName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
-void Application::SetApplicationIcon(const Icon& icon) {
-    if (!icon.IsNull()) QApplication::setWindowIcon(icon.Get()->icon);
+void QtBackend::SetApplicationIcon(const Icon& icon) {
+    QApplication::setWindowIcon(QIconOf(icon));
 }
 
 }  // namespace platform

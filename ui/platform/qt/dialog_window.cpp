@@ -2,6 +2,7 @@
 
 #include "ui/platform/canvas.h"
 #include "ui/platform/qt/dialog_font.h"
+#include "ui/platform/qt/qt_backend.h"
 #include "ui/platform/qt/qt_icon.h"
 
 #include <QAbstractButton>
@@ -75,12 +76,9 @@ public:
         painter_.setPen(QPen(ToQColor(color), thickness, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         painter_.drawLine(x1, y1, x2, y2);
     }
-    void DrawString(int x, int y, std::string_view text, Color color, TextAlign align) override {
-        const QString string = ToQString(text);
-        const int width = metrics_.horizontalAdvance(string);
-        const int left = align == TextAlign::Left ? x : align == TextAlign::Center ? x - width / 2 : x - width;
+    void DrawTextAt(int left, int top, std::string_view text, Color color) override {
         painter_.setPen(ToQColor(color));
-        painter_.drawText(left, y + metrics_.ascent(), string);
+        painter_.drawText(left, top + metrics_.ascent(), ToQString(text));
     }
     int TextWidth(std::string_view text) const override { return metrics_.horizontalAdvance(ToQString(text)); }
     int TextHeight() const override { return metrics_.height(); }
@@ -119,7 +117,7 @@ public:
 
 }  // namespace
 
-std::unique_ptr<DialogWindow> MakeDialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate) {
+std::unique_ptr<DialogWindow> QtBackend::MakeDialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate) {
     return std::make_unique<QtDialogWindow>(owner, dialogTemplate);
 }
 
@@ -222,11 +220,8 @@ void QtDialogWindow::Build() {
     systemMenuApi_ = QtSystemMenu(systemMenu_);
     if (dialogTemplate.minimizeBox) systemMenuApi_.AppendItem(SC_MINIMIZE, "최소화(&N)");
     systemMenuApi_.AppendItem(SC_CLOSE, "닫기(&C)\tAlt+F4");
-    connect(systemMenu_, &QMenu::triggered, this, [this](QAction* action) {
-        Message message(MessageKind::SysCommand);
-        message.command = action->data().toUInt();
-        Dispatch(message);
-    });
+    connect(systemMenu_, &QMenu::triggered, this,
+            [this](QAction* action) { SystemCommand(action->data().toUInt(), 0); });
 }
 
 QWidget* QtDialogWindow::MakeControl(const Control& control, Widgets& widgets, QButtonGroup*& currentGroup) {
@@ -285,7 +280,7 @@ QWidget* QtDialogWindow::MakeControl(const Control& control, Widgets& widgets, Q
         case res::ControlKind::Icon: {
             auto* label = new QLabel(this);
             const Icon icon = LoadIconResource(caption.toInt());
-            if (!icon.IsNull()) label->setPixmap(icon.Get()->icon.pixmap(SystemIconWidth(), SystemIconHeight()));
+            if (!icon.IsNull()) label->setPixmap(QIconOf(icon).pixmap(SystemIconWidth(), SystemIconHeight()));
             label->setFocusPolicy(Qt::NoFocus);
             return label;
         }
@@ -323,24 +318,15 @@ void QtDialogWindow::FocusAndSelect(const Control& control) {
 
 void QtDialogWindow::SetIcon(const Icon& icon, bool) {
     // One icon object carries every size, so the big and the small icon are the same call here.
-    setWindowIcon(icon.Get()->icon);
+    setWindowIcon(QIconOf(icon));
 }
 
 bool QtDialogWindow::IsMinimized() const {
     return isMinimized();
 }
 
-void QtDialogWindow::DefaultSysCommand(unsigned command, std::intptr_t) {
-    switch (command & 0xFFF0) {
-        case SC_MINIMIZE:
-            showMinimized();
-            break;
-        case SC_CLOSE:
-            DispatchCommand(IDCANCEL);
-            break;
-        default:
-            break;
-    }
+void QtDialogWindow::ToolkitSysCommand(unsigned command, std::intptr_t) {
+    if ((command & 0xFFF0) == SC_MINIMIZE) showMinimized();
 }
 
 std::string QtDialogWindow::EditText(const Control& control) const {
@@ -416,14 +402,9 @@ bool QtDialogWindow::HandleKey(const QKeyEvent& key) {
 }
 
 void QtDialogWindow::closeEvent(QCloseEvent* event) {
-    // The close button is the system menu's close command, which the dialog may handle or pass on.
+    // The close button is the system menu's close command; the window ends only if the dialog then ends it.
     event->ignore();
-    // A close that waited in the queue behind a run must not end the window under the notice the run shows, nor
-    // reach the notice itself; the window is disabled behind a box, so the request is dropped as a click on it is.
-    if (detached || openBoxes > 0) return;
-    Message message(MessageKind::SysCommand);
-    message.command = SC_CLOSE;
-    Dispatch(message);
+    SystemCommand(SC_CLOSE, 0);
 }
 
 void QtDialogWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -450,7 +431,8 @@ void QtDialogWindow::paintEvent(QPaintEvent* event) {
     activePainter_ = nullptr;
 }
 
-void ShowMessageBoxOver(DialogWindow* window, std::string_view title, std::string_view text, MessageBoxIcon icon) {
+void QtBackend::ShowMessageBox(DialogWindow* window, std::string_view title, std::string_view text,
+                               MessageBoxIcon icon) {
     auto* parent = static_cast<QtDialogWindow*>(window);
     QMessageBox box(icon == MessageBoxIcon::Information ? QMessageBox::Information : QMessageBox::Warning,
                     ToQString(title), ToQString(text), QMessageBox::Ok, parent);
@@ -460,7 +442,7 @@ void ShowMessageBoxOver(DialogWindow* window, std::string_view title, std::strin
     box.exec();
 }
 
-std::optional<std::string> ShowSaveFileDialogOver(DialogWindow* window, const SaveFileRequest& request) {
+std::optional<std::string> QtBackend::ShowSaveFileDialog(DialogWindow* window, const SaveFileRequest& request) {
     const auto q = [](const std::string& text) { return QString::fromStdString(text); };
     const QString filter = q(request.typeName) + QStringLiteral(" (*.") + q(request.extension) + QStringLiteral(")");
     QFileDialog dialog(static_cast<QtDialogWindow*>(window), q(request.title), q(request.suggestedName), filter);

@@ -38,8 +38,9 @@ public:
     SystemMenu* Menu() override { return &systemMenuApi_; }
     void SetIcon(const Icon& icon, bool bigIcon) override;
     bool IsMinimized() const override;
-    void DefaultSysCommand(unsigned command, std::intptr_t param) override;
+    void ToolkitSysCommand(unsigned command, std::intptr_t param) override;
     void DefaultPaint() override {}
+    std::unique_ptr<WindowPainter> BeginWindowPaint() override;
 
     QMenu* MenuWidget() { return systemMenu_; }
     void OpenSystemMenu(const QPoint& globalPos);

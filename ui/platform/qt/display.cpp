@@ -1,11 +1,11 @@
-#include "ui/platform/display.h"
+#include "ui/platform/qt/qt_backend.h"
 
 #include <cstdlib>
 #include <string_view>
 
 namespace platform {
 
-bool HasDisplay(int argc, char** argv) {
+bool QtBackend::HasDisplay(int argc, char** argv) {
     std::string_view chosen;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string_view arg = argv[i];

@@ -1,6 +1,5 @@
-#include "ui/platform/icon.h"
-
 #include "res/resource.h"
+#include "ui/platform/qt/qt_backend.h"
 #include "ui/platform/qt/qt_icon.h"
 
 #include <QIcon>
@@ -12,15 +11,11 @@ static void RegisterIconResources() {
 
 namespace platform {
 
-bool Icon::IsNull() const {
-    return !data_ || data_->icon.isNull();
-}
-
-Icon LoadIconResource(int id) {
+Icon QtBackend::LoadIconResource(int id) {
     if (id != res::IDR_MAINFRAME) return Icon();
     static const bool registered = (RegisterIconResources(), true);
     (void)registered;
-    auto data = std::make_shared<Icon::Data>();
+    auto data = std::make_shared<QtIconData>();
     for (int size : {16, 24, 32, 48})
         data->icon.addFile(QStringLiteral(":/icons/melvora-%1.png").arg(size), QSize(size, size));
     return Icon(std::move(data));

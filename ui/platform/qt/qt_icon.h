@@ -7,8 +7,15 @@
 
 namespace platform {
 
-struct Icon::Data {
+struct QtIconData : Icon::Data {
     QIcon icon;
+
+    bool IsNull() const override { return icon.isNull(); }
 };
+
+// The icon's images; an empty icon's are null.
+inline QIcon QIconOf(const Icon& icon) {
+    return icon.Get() != nullptr ? static_cast<const QtIconData*>(icon.Get())->icon : QIcon();
+}
 
 }  // namespace platform

@@ -1,15 +1,16 @@
-#include "ui/platform/wait_cursor.h"
+#include "ui/platform/qt/qt_backend.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
 namespace platform {
 
-WaitCursor::WaitCursor() {
+// Qt keeps a stack of override cursors, so pairs nest by themselves.
+void QtBackend::BeginWaitCursor() {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-WaitCursor::~WaitCursor() {
+void QtBackend::EndWaitCursor() {
     QGuiApplication::restoreOverrideCursor();
 }
 

@@ -3,6 +3,7 @@
 #include "ui/platform/canvas.h"
 #include "ui/platform/win32/accessible_control.h"
 #include "ui/platform/win32/dialog_template_builder.h"
+#include "ui/platform/win32/win32_backend.h"
 #include "ui/platform/win32/win32_icon.h"
 #include "ui/platform/win32/win32_message_box.h"
 #include "ui/platform/win32/win32_text.h"
@@ -73,12 +74,10 @@ public:
         SelectObject(dc_, oldPen);
         DeleteObject(pen);
     }
-    void DrawString(int x, int y, std::string_view text, Color color, TextAlign align) override {
+    void DrawTextAt(int left, int top, std::string_view text, Color color) override {
         const std::wstring wide = win32::Widen(text);
-        const int width = Extent(wide);
-        const int left = align == TextAlign::Left ? x : align == TextAlign::Center ? x - width / 2 : x - width;
         SetTextColor(dc_, ToColorRef(color));
-        TextOutW(dc_, left_ + left, top_ + y, wide.c_str(), static_cast<int>(wide.size()));
+        TextOutW(dc_, left_ + left, top_ + top, wide.c_str(), static_cast<int>(wide.size()));
     }
     int TextWidth(std::string_view text) const override { return Extent(win32::Widen(text)); }
     int TextHeight() const override { return textHeight_; }
@@ -98,7 +97,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DialogWindow> MakeDialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate) {
+std::unique_ptr<DialogWindow> Win32Backend::MakeDialogWindow(Dialog& owner, const res::DialogTemplate& dialogTemplate) {
     return std::make_unique<Win32DialogWindow>(owner, dialogTemplate);
 }
 
@@ -206,16 +205,12 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_CLOSE:
-            // A close that waited in the queue behind a run must not end the window under the notice the run shows;
-            // the window is disabled behind a box, so the request is dropped as a click on it is.
-            return openBoxes > 0 ? TRUE : FALSE;
+            // A close sent to the window itself, without the system command before it.
+            SystemCommand(SC_CLOSE, 0);
+            return TRUE;
         case WM_SYSCOMMAND: {
-            if ((wParam & 0xFFF0) == SC_CLOSE && openBoxes > 0) return TRUE;
-            Message sysCommand(MessageKind::SysCommand);
-            sysCommand.command = static_cast<unsigned>(wParam);
-            sysCommand.param = static_cast<std::intptr_t>(lParam);
             passToDefault_ = false;
-            Dispatch(sysCommand);
+            SystemCommand(static_cast<unsigned>(wParam), static_cast<std::intptr_t>(lParam));
             return passToDefault_ ? FALSE : TRUE;
         }
         case WM_PAINT: {
@@ -238,7 +233,7 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_QUERYDRAGICON: {
             // One of the few messages whose answer a dialog procedure returns directly.
             const Icon icon = QueryDragIcon();
-            return icon.IsNull() ? FALSE : reinterpret_cast<INT_PTR>(icon.Get()->big);
+            return icon.IsNull() ? FALSE : reinterpret_cast<INT_PTR>(Win32IconOf(icon).big);
         }
         default:
             return FALSE;
@@ -305,7 +300,7 @@ void Win32DialogWindow::FocusAndSelect(const Control& control) {
 
 void Win32DialogWindow::SetIcon(const Icon& icon, bool bigIcon) {
     if (hwnd_ == nullptr) return;
-    HICON handle = bigIcon ? icon.Get()->big : icon.Get()->smallIcon;
+    HICON handle = bigIcon ? Win32IconOf(icon).big : Win32IconOf(icon).smallIcon;
     SendMessageW(hwnd_, WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(handle));
 }
 
@@ -341,13 +336,14 @@ SystemMenu* Win32DialogWindow::Menu() {
     return &menu_;
 }
 
-void ShowMessageBoxOver(DialogWindow* window, std::string_view title, std::string_view text, MessageBoxIcon icon) {
+void Win32Backend::ShowMessageBox(DialogWindow* window, std::string_view title, std::string_view text,
+                                  MessageBoxIcon icon) {
     HWND owner = window != nullptr ? static_cast<Win32DialogWindow*>(window)->Handle() : nullptr;
     const UINT type = MB_OK | (icon == MessageBoxIcon::Information ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
     win32::ShowMessageBox(owner, win32::Widen(text), win32::Widen(title), type);
 }
 
-std::optional<std::string> ShowSaveFileDialogOver(DialogWindow* window, const SaveFileRequest& request) {
+std::optional<std::string> Win32Backend::ShowSaveFileDialog(DialogWindow* window, const SaveFileRequest& request) {
     // Pairs of a shown name and a pattern, each ended by a null, the list by one more.
     std::wstring filter = win32::Widen(request.typeName + " (*." + request.extension + ")");
     filter.push_back(L'\0');

@@ -32,9 +32,10 @@ public:
     SystemMenu* Menu() override;
     void SetIcon(const Icon& icon, bool bigIcon) override;
     bool IsMinimized() const override;
-    // Minimise, move, close, painting and the rest are the dialog manager's.
-    void DefaultSysCommand(unsigned, std::intptr_t) override { passToDefault_ = true; }
+    // Minimise, move, painting and the rest are the dialog manager's.
+    void ToolkitSysCommand(unsigned, std::intptr_t) override { passToDefault_ = true; }
     void DefaultPaint() override { passToDefault_ = true; }
+    std::unique_ptr<WindowPainter> BeginWindowPaint() override;
 
     HWND Handle() const { return hwnd_; }
     bool Ended() const { return ended_; }
