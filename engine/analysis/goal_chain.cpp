@@ -4,11 +4,16 @@
 #include "engine/fast/roll_threshold.h"
 
 #include <array>
+#include <cmath>
 #include <deque>
 
 namespace {
 
-constexpr double kBlockScale = 1.0 / static_cast<double>(kBlockValues);
+static_assert(kChainScale == kBlockValues);
+
+ChainOutcome Outcome(std::int32_t next, std::uint64_t count) {
+    return {next, count, std::ldexp(static_cast<double>(count), -60)};
+}
 
 // Index of a streak 0, -1, -2 within a star's three states.
 std::size_t StreakSlot(std::int32_t streak) {
@@ -22,11 +27,7 @@ RollChances ChancesOfRanges(std::int32_t successRange, std::int32_t destroyLimit
     // when the success range passes 100000, where the threshold is kBlockValues.
     const std::uint64_t successEnd = RollThreshold(successRange);
     const std::uint64_t destroyEnd = destroyLimit > successRange ? RollThreshold(destroyLimit) : successEnd;
-    RollChances chances;
-    chances.success = static_cast<double>(successEnd) * kBlockScale;
-    chances.destruction = static_cast<double>(destroyEnd - successEnd) * kBlockScale;
-    chances.failure = static_cast<double>(kBlockValues - destroyEnd) * kBlockScale;
-    return chances;
+    return {successEnd, destroyEnd - successEnd, kBlockValues - destroyEnd};
 }
 
 GoalChain BuildGoalChain(const SimSettings& settings) {
@@ -77,18 +78,16 @@ GoalChain BuildGoalChain(const SimSettings& settings) {
         s.guaranteed = s.chanceTime || rules.eventSuccess;
         if (s.guaranteed) {
             s.charge = rules.guaranteedCharge;
-            s.success = {stateOf(star + 1, 0), 1.0};
+            s.success = Outcome(stateOf(star + 1, 0), kChainScale);
         } else {
             s.charge = rules.ordinaryCharge;
             const RollChances c = chancesAt(star);
-            if (c.success > 0.0) s.success = {stateOf(star + 1, 0), c.success};
-            if (c.destruction > 0.0) {
-                s.destruction = {stateOf(plan.StarAfterDestruction(), 0), c.destruction};
+            if (c.success > 0) s.success = Outcome(stateOf(star + 1, 0), c.success);
+            if (c.destruction > 0) {
+                s.destruction = Outcome(stateOf(plan.StarAfterDestruction(), 0), c.destruction);
                 chain.restartState = s.destruction.next;
             }
-            if (c.failure > 0.0) {
-                s.failure = {rules.failureDrops ? stateOf(star - 1, streak - 1) : i, c.failure};
-            }
+            if (c.failure > 0) s.failure = Outcome(rules.failureDrops ? stateOf(star - 1, streak - 1) : i, c.failure);
         }
         chain.states[static_cast<std::size_t>(i)] = s;
     }

@@ -10,11 +10,16 @@
 // with exact probabilities: the roll spreads evenly over its 2^60 block values, so an outcome's chance is the count
 // of block values that give it (from RollThreshold) over 2^60.
 
-// One outcome of an attempt from a state. `next` is a state index, or kTargetState once the target is reached.
+// One outcome of an attempt from a state. `next` is a state index, or kTargetState once the target is reached. Its
+// chance is exactly `count` block values out of kChainScale (2^60); `probability` is that chance rounded to a double,
+// for the computations that bound their own error.
 struct ChainOutcome {
     std::int32_t next = 0;
+    std::uint64_t count = 0;
     double probability = 0.0;
 };
+
+inline constexpr std::uint64_t kChainScale = std::uint64_t{1} << 60;
 
 inline constexpr std::int32_t kTargetState = -1;
 
@@ -41,10 +46,10 @@ struct GoalChain {
 GoalChain BuildGoalChain(const SimSettings& settings);
 
 // Exact chances of an ordinary attempt with these ranges (a roll below successRange succeeds, one below
-// destroyLimit destroys the item), from the block values that give each roll.
+// destroyLimit destroys the item), as the counts of block values that give each roll, out of kChainScale.
 struct RollChances {
-    double success = 0.0;
-    double destruction = 0.0;
-    double failure = 0.0;
+    std::uint64_t success = 0;
+    std::uint64_t destruction = 0;
+    std::uint64_t failure = 0;
 };
 RollChances ChancesOfRanges(std::int32_t successRange, std::int32_t destroyLimit);

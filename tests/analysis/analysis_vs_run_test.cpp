@@ -178,19 +178,20 @@ TEST(ExactAnalysis, NeverEndingGoalsAndEmptyGoals) {
 TEST(ExactAnalysis, ChancesComeFromTheRollsOwnThresholds) {
     // A success range of exactly 100000 leaves one roll: the sum that rounds to 1.0 rolls 100000 and fails.
     const RollChances full = ChancesOfRanges(100000, 100000);
-    EXPECT_GT(full.failure, 0.0);
-    EXPECT_EQ(full.failure,
-              static_cast<double>(kBlockValues - RollThreshold(100000)) / static_cast<double>(kBlockValues));
+    EXPECT_GT(full.failure, 0u);
+    EXPECT_EQ(full.failure, kBlockValues - RollThreshold(100000));
     EXPECT_EQ(RollOfBlock(RollThreshold(100000)), 100000);
     // Past 100000 every roll succeeds.
     const RollChances past = ChancesOfRanges(105000, 105000);
-    EXPECT_EQ(past.success, 1.0);
-    EXPECT_EQ(past.failure, 0.0);
-    // 30% and a destroy range of 700 from star 12 of a normal item.
+    EXPECT_EQ(past.success, kBlockValues);
+    EXPECT_EQ(past.failure, 0u);
+    // 30% and a destroy range of 700 from star 12 of a normal item: within a block value or two of the plain
+    // fractions, and every block value counted once.
     const RollChances twelve = ChancesOfRanges(30000, 30700);
-    EXPECT_NEAR(twelve.success, 0.3, 1e-9);
-    EXPECT_NEAR(twelve.destruction, 0.007, 1e-9);
-    EXPECT_NEAR(twelve.success + twelve.destruction + twelve.failure, 1.0, 1e-15);
+    const auto scaled = [](double share) { return static_cast<double>(kBlockValues) * share; };
+    EXPECT_NEAR(static_cast<double>(twelve.success), scaled(0.3), 256.0);
+    EXPECT_NEAR(static_cast<double>(twelve.destruction), scaled(0.007), 256.0);
+    EXPECT_EQ(twelve.success + twelve.destruction + twelve.failure, kBlockValues);
 }
 
 TEST(ExactChoices, SixRowsWithTheCurrentOneMarkedAndTheCheapestNamed) {
