@@ -4,7 +4,6 @@
 # Included at the end of the top-level CMakeLists.txt, after every target is defined.
 
 include(GNUInstallDirs)
-include(${CMAKE_CURRENT_LIST_DIR}/project-links.cmake)
 
 # melvora-cli is installed by the top-level file already.
 if(TARGET melvora)
@@ -65,7 +64,6 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MUI_ICON ${MELVORA_WINDOWS_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${MELVORA_WINDOWS_ICON})
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_URL_INFO_ABOUT ${MELVORA_HOMEPAGE})
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # The script CPack writes is UTF-8 and full of Korean: read it so. The installer is a 64-bit Unicode program like
 # the one it installs: it makes the Korean folder and shortcut names through the wide API, so they hold whatever
@@ -77,9 +75,13 @@ set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-INPUTCHARSET UTF8")
 # installed), so the installer depends on nothing but the files' contents.
 set(MELVORA_NSIS_VERSION
   ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${PROJECT_VERSION_TWEAK})
+# The pages' font: NSIS's own is the system's dialog font, which has no Hangul on a Western Windows, so the product
+# name on the welcome, licence and finish pages would be boxes. Malgun Gothic comes with every Windows since 7;
+# languages whose pages name a font of their own (Korean, Japanese, Chinese) keep it.
 string(JOIN "\n" CPACK_NSIS_DEFINES
   "Unicode true"
   "Target amd64-unicode"
+  "SetFont \"Malgun Gothic\" 9"
   "SetDateSave off"
   "!include FileFunc.nsh"
   "VIProductVersion ${MELVORA_NSIS_VERSION}"
@@ -95,11 +97,21 @@ string(JOIN "\n" CPACK_NSIS_DEFINES
 # installed apps shows them; the uninstaller removes the whole entry.
 set(melvora_uninstall_key
   "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
+# CPack names the uninstaller's Start-menu shortcut "Uninstall"; it is renamed into the program's language.
+set(melvora_uninstall_shortcut "멜보라 시뮬 제거.lnk")
 string(JOIN "\n" CPACK_NSIS_EXTRA_INSTALL_COMMANDS
   "  WriteRegStr SHCTX \"${melvora_uninstall_key}\" \"InstallLocation\" \"$INSTDIR\""
   "  \${GetSize} \"$INSTDIR\" \"/S=0K\" $0 $1 $2"
   "  IntFmt $0 \"0x%08X\" $0"
-  "  WriteRegDWORD SHCTX \"${melvora_uninstall_key}\" \"EstimatedSize\" \"$0\"")
+  "  WriteRegDWORD SHCTX \"${melvora_uninstall_key}\" \"EstimatedSize\" \"$0\""
+  "  IfFileExists \"$SMPROGRAMS\\$STARTMENU_FOLDER\\Uninstall.lnk\" 0 +3"
+  "    Delete \"$SMPROGRAMS\\$STARTMENU_FOLDER\\${melvora_uninstall_shortcut}\""
+  "    Rename \"$SMPROGRAMS\\$STARTMENU_FOLDER\\Uninstall.lnk\" \"$SMPROGRAMS\\$STARTMENU_FOLDER\\${melvora_uninstall_shortcut}\"")
+# Run by the uninstaller after it has deleted the program's own key under Software\<vendor>: the shortcut, and the
+# vendor's key, which CPack leaves behind empty.
+string(JOIN "\n" CPACK_NSIS_DELETE_ICONS_EXTRA
+  "  Delete \"$SMPROGRAMS\\$MUI_TEMP\\${melvora_uninstall_shortcut}\""
+  "  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
 if(TARGET melvora)
   # Start menu: the window, under the program's Korean name (the uninstaller's entry is added beside it).
   set(CPACK_PACKAGE_EXECUTABLES "melvora;멜보라 시뮬")

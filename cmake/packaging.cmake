@@ -3,7 +3,6 @@
 # every target is defined.
 
 include(GNUInstallDirs)
-include(${CMAKE_CURRENT_LIST_DIR}/project-links.cmake)
 
 set(MELVORA_RES_DIR ${CMAKE_CURRENT_LIST_DIR}/../res)
 set(MELVORA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/melvora)

@@ -231,7 +231,7 @@ TEST(CliExecutable, ExitStatusAndMessages) {
     const Case cases[] = {
         {"--seed 1 --starcatch 0 --target 2", 0, "11-1. 소비 메소(평균)  : 407,000 메소\n"},
         {"--version", 0,
-         "melvora-cli 2.0.0.1 (멜보라 시뮬레이션)\n"
+         "melvora-cli 2.0.0.1 (멜보라 시뮬)\n"
          "Copyright (c) 2026 The 멜보라 시뮬 authors\nMIT License: "},
         {"--help", 0, "Usage: melvora-cli"},
         {"--frobnicate", 2, "melvora-cli: unknown option '--frobnicate'"},

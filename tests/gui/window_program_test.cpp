@@ -91,7 +91,7 @@ TEST(WindowProgram, AnswersHelpAndVersionAndSaysWhenThereIsNoDisplay) {
         {" --help", 0, "Usage: melvora [OPTION]..."},
         {" -h", 0, "Usage: melvora [OPTION]..."},
         {" --version", 0,
-         "melvora 2.0.0.1 (멜보라 시뮬레이션)\nCopyright (c) 2026 The 멜보라 시뮬 authors\nMIT License: "},
+         "melvora 2.0.0.1 (멜보라 시뮬)\nCopyright (c) 2026 The 멜보라 시뮬 authors\nMIT License: "},
         {" -V", 0, "melvora 2.0.0.1"},
         {" --help 2>&1 >/dev/full", 1, "melvora: could not write standard output: No space left on device"},
         // A display named but not there, and a platform plugin that does not exist: the same message, no abort.

@@ -63,16 +63,19 @@ check_linux_tree() {
     fail "share/metainfo/invalid.melvora.melvora.metainfo.xml is missing"
   else
     # Errors, warnings and pedantic remarks all count; infos do not (the validator does not know the .invalid domain
-    # the ID is made from).
+    # the ID is made from). Nothing in it is fetched: it names no address.
     report=$(appstreamcli validate --pedantic --no-net --explain "$metainfo" 2>&1)
     status=$?
     if [ $status -ne 0 ] || grep -qE '^[EWP]: ' <<<"$report"; then
       fail "the AppStream metadata does not validate cleanly (status $status): $report"
     fi
-    for part in '<project_license>MIT</project_license>' '<url type="homepage">' '<screenshot type="default">' \
-      '<description>'; do
+    # What the window's two buttons beyond a run do is said in the description; the metadata links nowhere that
+    # does not exist (the project has no home page of its own).
+    for part in '<project_license>MIT</project_license>' '<description>' '분포 보기' '정확 계산'; do
       grep -qF -e "$part" "$metainfo" || fail "the AppStream metadata has no $part"
     done
+    grep -qE '<url|<image|\.invalid' "$metainfo" &&
+      fail "the AppStream metadata links to a place that does not exist: $(grep -E '<url|<image|\.invalid' "$metainfo")"
   fi
 
   svg=share/icons/hicolor/scalable/apps/melvora.svg
@@ -127,6 +130,24 @@ check_linux_tree() {
       grep -qF -e "$option" <<<"$text" || fail "$page does not describe $option"
     done
     grep -qx '.SH COPYRIGHT' <<<"$text" && grep -qF 'MIT License' <<<"$text" || fail "$page names no licence"
+  done
+  # The window's page tells of its buttons beyond a run.
+  if [ "$expect" = gui ] && [ -f "$tmp/share/man/man1/melvora.1.gz" ]; then
+    for button in '분포 보기' '정확 계산'; do
+      gzip -dc "$tmp/share/man/man1/melvora.1.gz" | grep -qF -e "$button" ||
+        fail "melvora.1 does not tell of \"$button\""
+    done
+  fi
+
+  # One name everywhere: the desktop entry, the metadata and --version call the program 멜보라 시뮬, never by
+  # another Korean name.
+  for file in "$desktop" "$metainfo"; do
+    [ -f "$file" ] && grep -q '멜보라 시뮬[^ <]' "$file" &&
+      fail "$(basename "$file") names the program otherwise: $(grep '멜보라 시뮬[^ <]' "$file")"
+  done
+  for program in "${programs[@]}"; do
+    first=$("$tmp/bin/$program" --version 2>&1 | head -1)
+    grep -qxE "$program [0-9.]+ \\(멜보라 시뮬\\)" <<<"$first" || fail "$program --version says '$first'"
   done
 
   # What the runner's --help says of --stats and of its exit status, word for word in its man page.

@@ -2,15 +2,18 @@
 # Builds the Windows packages from a build and tries them as a user would, under wine: the ZIP holds the
 # executables, the licence and a read-me; the installer carries its own version record and, in an English session
 # (whose ANSI code page has no Hangul), installs silently with a Korean Start-menu folder whose shortcut starts the
-# window, an uninstaller, and an entry among the installed apps that tells where the program is and its size; the
-# installed runner runs, and the uninstaller takes everything away again.
-#   check_packages.sh BUILD_DIR gui|nogui EMULATOR...
+# window, a Korean-named uninstaller, and an entry among the installed apps that tells where the program is and its
+# size; the installed runner runs, and the uninstaller takes everything away again, registry keys included. Then the
+# installer is walked page by page as a user would (PAGES_PROBE, tests/windows/installer_pages.cpp), every page's
+# Hangul drawable in its font.
+#   check_packages.sh BUILD_DIR gui|nogui PAGES_PROBE EMULATOR...
 set -uo pipefail
 
-usage="usage: check_packages.sh BUILD_DIR gui|nogui EMULATOR..."
+usage="usage: check_packages.sh BUILD_DIR gui|nogui PAGES_PROBE EMULATOR..."
 build=${1:?$usage}
 expect=${2:?$usage}
-shift 2
+pages_probe=${3:?$usage}
+shift 3
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 emulator=("$@")
 
@@ -107,7 +110,7 @@ for file in LICENSE.txt README.txt; do
   [ -f "$target/$file" ] || fail "the installer put no $file"
 done
 version=$("${emulator[@]}" "$target/bin/melvora-cli.exe" --version 2>&1 | tr -d '\r' | head -1)
-[ "$version" = "melvora-cli 2.0.0.1 (멜보라 시뮬레이션)" ] || fail "the installed runner says '$version'"
+[ "$version" = "melvora-cli 2.0.0.1 (멜보라 시뮬)" ] || fail "the installed runner says '$version'"
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\melvora'
 entry=$("${emulator[@]}" reg query "$uninstall_key" 2>&1 | tr -d '\r')
@@ -131,7 +134,8 @@ if [ -n "$prefix" ]; then
   if [ -z "$menu" ]; then
     fail "no Start-menu folder 멜보라 시뮬"
   else
-    [ -f "$menu/Uninstall.lnk" ] || fail "the Start-menu folder has no Uninstall.lnk"
+    [ -f "$menu/멜보라 시뮬 제거.lnk" ] || fail "the Start-menu folder has no 멜보라 시뮬 제거.lnk"
+    [ -e "$menu/Uninstall.lnk" ] && fail "the Start-menu folder holds an English Uninstall.lnk"
     [ "$expect" = gui ] && { [ -f "$menu/멜보라 시뮬.lnk" ] || fail "the Start-menu folder has no 멜보라 시뮬.lnk"; }
   fi
 fi
@@ -176,4 +180,19 @@ for exe in "${executables[@]}"; do
 done
 [ -n "${menu:-}" ] && [ -e "$menu" ] && fail "the uninstaller left the Start-menu folder"
 "${emulator[@]}" reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstaller left $uninstall_key"
+vendor_key='HKLM\Software\멜보라 시뮬 개발팀'
+"${emulator[@]}" reg query "$vendor_key" >/dev/null 2>&1 &&
+  fail "the uninstaller left $vendor_key: $("${emulator[@]}" reg query "$vendor_key" /s 2>&1 | tr -d '\r')"
+
+# The installer as a user sees it, in the same English session: every page, into a folder of its own, then the
+# uninstaller again. A window needs a display; without one (a build machine's bare ctest) this part is left out.
+if [ -n "${DISPLAY:-}" ]; then
+  pages_target="$tmp/pages"
+  windows_pages_target="Z:${pages_target//\//\\}"
+  if ! "${emulator[@]}" "$pages_probe" "Z:${installer//\//\\}" "$windows_pages_target" >"$tmp/pages.log" 2>&1; then
+    fail "the installer's pages: $(cat "$tmp/pages.log")"
+  fi
+  [ -f "$pages_target/Uninstall.exe" ] &&
+    "${emulator[@]}" "$pages_target/Uninstall.exe" /S "_?=$windows_pages_target" >/dev/null 2>&1
+fi
 finish

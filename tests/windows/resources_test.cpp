@@ -95,7 +95,7 @@ TEST_P(ExecutableResources, VersionRecordIsKoreanUnicodeWithTheProgramsVersionAn
     };
     const Text texts[] = {
         {L"ProductName", "멜보라 시뮬"},
-        {L"FileDescription", "멜보라 시뮬레이션"},
+        {L"FileDescription", "멜보라 시뮬"},
         {L"FileVersion", "2.0.0.1"},
         {L"ProductVersion", "2.0.0.1"},
         {L"LegalCopyright", "Copyright (c) 2026 The 멜보라 시뮬 authors"},

@@ -1,0 +1,202 @@
+// Walks the installer's pages as a user would, clicking the forward button on each, and checks that every text on a
+// page that holds Hangul can be drawn in the font its control was given: a font without Hangul shows the product name
+// as boxes. Prints each page's texts, installs, and ends when the installer does.
+//   installer_pages.exe INSTALLER.exe FOLDER
+// Exit status 0 when every page was readable and the installer finished, 1 otherwise.
+#include <windows.h>
+
+#include <richedit.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kForwardButton = 1;  // "Next", "I Agree", "Install" and "Finish" in turn
+constexpr auto kPatience = std::chrono::seconds(90);
+
+std::string Narrow(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                         nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+std::wstring TextOf(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+bool HasHangul(const std::wstring& text) {
+    for (wchar_t c : text) {
+        if (c >= 0xAC00 && c <= 0xD7A3) return true;
+    }
+    return false;
+}
+
+// The face of the font the control draws its text in.
+std::wstring FaceOf(HWND control, HFONT font) {
+    if (ClassOf(control).find(L"RichEdit") != std::wstring::npos || ClassOf(control).find(L"RICHEDIT") == 0) {
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof(format);
+        format.dwMask = CFM_FACE;
+        SendMessageW(control, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+        return format.szFaceName;
+    }
+    LOGFONTW logFont{};
+    if (font == nullptr || GetObjectW(font, sizeof(logFont), &logFont) == 0) return L"(the system font)";
+    return logFont.lfFaceName;
+}
+
+// The Hangul of the text that the control's font has no glyph for.
+std::wstring MissingGlyphs(HWND control, const std::wstring& text) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    HFONT made = nullptr;
+    const std::wstring face = FaceOf(control, font);
+    if (ClassOf(control).find(L"RichEdit") != std::wstring::npos || ClassOf(control).find(L"RICHEDIT") == 0) {
+        LOGFONTW logFont{};
+        logFont.lfHeight = -12;
+        lstrcpynW(logFont.lfFaceName, face.c_str(), LF_FACESIZE);
+        font = made = CreateFontIndirectW(&logFont);
+    }
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    std::vector<WORD> glyphs(text.size());
+    GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    if (made != nullptr) DeleteObject(made);
+    std::wstring missing;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] >= 0xAC00 && text[i] <= 0xD7A3 && glyphs[i] == 0xFFFF) missing += text[i];
+    }
+    return missing;
+}
+
+struct Search {
+    DWORD process;
+    HWND found = nullptr;
+};
+
+// The installer's main window: the visible dialog of its process that holds the forward button.
+HWND FindInstaller(DWORD process) {
+    Search search{process};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == search->process && IsWindowVisible(window) && GetDlgItem(window, kForwardButton) != nullptr &&
+                GetDlgItem(window, IDCANCEL) != nullptr) {
+                search->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The page shown inside the main window: its child dialog.
+HWND PageOf(HWND installer) {
+    for (HWND child = GetWindow(installer, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == L"#32770" && IsWindowVisible(child)) return child;
+    }
+    return nullptr;
+}
+
+struct PageCheck {
+    int page;
+    std::vector<std::string> problems;
+};
+
+// Prints the page's texts and notes every one whose Hangul its font cannot draw.
+void CheckPage(HWND installer, PageCheck& check) {
+    std::printf("page %d:\n", check.page);
+    EnumChildWindows(
+        installer,
+        [](HWND control, LPARAM data) -> BOOL {
+            auto* check = reinterpret_cast<PageCheck*>(data);
+            if (!IsWindowVisible(control)) return TRUE;
+            const std::wstring text = TextOf(control);
+            if (text.empty()) return TRUE;
+            std::printf("  %s: %s\n", Narrow(ClassOf(control)).c_str(), Narrow(text).c_str());
+            if (!HasHangul(text)) return TRUE;
+            const std::wstring missing = MissingGlyphs(control, text);
+            if (!missing.empty()) {
+                HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+                check->problems.push_back("page " + std::to_string(check->page) + ": \"" + Narrow(text) +
+                                          "\" is drawn in " + Narrow(FaceOf(control, font)) + ", which has no " +
+                                          Narrow(missing));
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&check));
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: installer_pages.exe INSTALLER.exe FOLDER\n");
+        return 2;
+    }
+    // /D= comes last and unquoted, as the installer reads it.
+    std::wstring command = L"\"" + std::wstring(argv[1]) + L"\" /D=" + argv[2];
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        std::fprintf(stderr, "installer_pages: could not start the installer (error %lu)\n", GetLastError());
+        return 1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::vector<std::string> problems;
+    HWND shownPage = nullptr;
+    int pages = 0;
+    bool finished = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+            finished = true;
+            break;
+        }
+        HWND installer = FindInstaller(process.dwProcessId);
+        HWND page = installer != nullptr ? PageOf(installer) : nullptr;
+        HWND forward = installer != nullptr ? GetDlgItem(installer, kForwardButton) : nullptr;
+        // A page is read once it is up and the forward button takes a click (not while the files are copied).
+        if (page == nullptr || page == shownPage || !IsWindowEnabled(forward)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        shownPage = page;
+        PageCheck check{++pages, {}};
+        CheckPage(installer, check);
+        problems.insert(problems.end(), check.problems.begin(), check.problems.end());
+        PostMessageW(installer, WM_COMMAND, MAKEWPARAM(kForwardButton, BN_CLICKED), reinterpret_cast<LPARAM>(forward));
+    }
+    if (!finished) {
+        problems.push_back("the installer did not finish within " + std::to_string(kPatience.count()) +
+                           " seconds, after " + std::to_string(pages) + " pages");
+        TerminateProcess(process.hProcess, 1);
+    }
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (finished && status != 0) problems.push_back("the installer ended with status " + std::to_string(status));
+    if (pages < 5) problems.push_back("only " + std::to_string(pages) + " pages were shown");
+    for (const std::string& problem : problems) std::fprintf(stderr, "installer_pages: %s\n", problem.c_str());
+    return problems.empty() ? 0 : 1;
+}
