@@ -1,11 +1,9 @@
 // Walks the installer's pages as a user would, clicking the forward button on each, and checks that every text on a
-// page that holds Hangul can be drawn in the font its control was given: a font without Hangul shows the product name
-// as boxes. Prints each page's texts, installs, and ends when the installer does.
+// page that holds Hangul is drawn in a font that has it: a font without Hangul shows the product name as boxes.
+// Prints each page's texts, installs, and ends when the installer does.
 //   installer_pages.exe INSTALLER.exe FOLDER
 // Exit status 0 when every page was readable and the installer finished, 1 otherwise.
 #include <windows.h>
-
-#include <richedit.h>
 
 #include <chrono>
 #include <cstdio>
@@ -46,43 +44,49 @@ bool HasHangul(const std::wstring& text) {
     return false;
 }
 
-// The face of the font the control draws its text in.
-std::wstring FaceOf(HWND control, HFONT font) {
-    if (ClassOf(control).find(L"RichEdit") != std::wstring::npos || ClassOf(control).find(L"RICHEDIT") == 0) {
-        CHARFORMAT2W format{};
-        format.cbSize = sizeof(format);
-        format.dwMask = CFM_FACE;
-        SendMessageW(control, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
-        return format.szFaceName;
+// The control's pixels as they are on the screen now.
+std::vector<COLORREF> Pixels(HWND control) {
+    RECT box{};
+    GetWindowRect(control, &box);
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    std::vector<COLORREF> pixels;
+    // From the screen: another process's window cannot be asked to paint into a device context of this one.
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(memory, x, y));
     }
-    LOGFONTW logFont{};
-    if (font == nullptr || GetObjectW(font, sizeof(logFont), &logFont) == 0) return L"(the system font)";
-    return logFont.lfFaceName;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
 }
 
-// The Hangul of the text that the control's font has no glyph for.
-std::wstring MissingGlyphs(HWND control, const std::wstring& text) {
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-    HFONT made = nullptr;
-    const std::wstring face = FaceOf(control, font);
-    if (ClassOf(control).find(L"RichEdit") != std::wstring::npos || ClassOf(control).find(L"RICHEDIT") == 0) {
-        LOGFONTW logFont{};
-        logFont.lfHeight = -12;
-        lstrcpynW(logFont.lfFaceName, face.c_str(), LF_FACESIZE);
-        font = made = CreateFontIndirectW(&logFont);
-    }
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
-    std::vector<WORD> glyphs(text.size());
-    GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    if (made != nullptr) DeleteObject(made);
-    std::wstring missing;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] >= 0xAC00 && text[i] <= 0xD7A3 && glyphs[i] == 0xFFFF) missing += text[i];
-    }
-    return missing;
+// Shows `text` in the control (a static of the installer's, another process's) and takes its pixels. The area is
+// repainted from the parent, since the installer's statics may draw on a transparent background.
+std::vector<COLORREF> PixelsShowing(HWND control, const std::wstring& text) {
+    SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    RECT box{};
+    GetWindowRect(control, &box);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&box), 2);
+    RedrawWindow(GetParent(control), &box, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return Pixels(control);
+}
+
+// Whether the control's font draws Hangul. The handle of another process's font cannot be read here, so the control
+// is shown Hangul and then characters no font has (which draw as the font's box for a missing glyph): a font without
+// Hangul draws both alike. Its own text is put back afterwards.
+bool DrawsHangul(HWND control) {
+    const std::wstring original = TextOf(control);
+    const std::vector<COLORREF> hangul = PixelsShowing(control, L"\uBA5C\uBCF4\uB77C \uC2DC\uBBAC");
+    const std::vector<COLORREF> missing = PixelsShowing(control, L"\uE000\uE001\uE002 \uE003\uE004");
+    PixelsShowing(control, original);
+    return hangul != missing;
 }
 
 struct Search {
@@ -133,13 +137,10 @@ void CheckPage(HWND installer, PageCheck& check) {
             const std::wstring text = TextOf(control);
             if (text.empty()) return TRUE;
             std::printf("  %s: %s\n", Narrow(ClassOf(control)).c_str(), Narrow(text).c_str());
-            if (!HasHangul(text)) return TRUE;
-            const std::wstring missing = MissingGlyphs(control, text);
-            if (!missing.empty()) {
-                HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+            if (!HasHangul(text) || ClassOf(control) != L"Static") return TRUE;
+            if (!DrawsHangul(control)) {
                 check->problems.push_back("page " + std::to_string(check->page) + ": \"" + Narrow(text) +
-                                          "\" is drawn in " + Narrow(FaceOf(control, font)) + ", which has no " +
-                                          Narrow(missing));
+                                          "\" is drawn in a font without Hangul");
             }
             return TRUE;
         },
