@@ -7,7 +7,8 @@
 // folder. A port to a third system writes these parts and nothing else:
 //
 //   1. A Backend (below), which TheBackend() returns: the application's start-up and event loop, the dialog
-//      windows, message boxes and the save-file dialog, icons, the busy cursor, and whether there is a display.
+//      windows, message boxes and the save-file dialog, icons, the busy cursor, whether there is a display, and
+//      calls posted to the UI thread from others.
 //   2. A DialogWindow (dialog_window.h, its members under "What each backend does its own way"): one dialog's
 //      window and controls, built from a template (res/dialog_template.h). It reports its toolkit's events through
 //      the members under "For the backend's events": a click is DispatchCommand, a close or a system-menu choice is
@@ -85,6 +86,16 @@ public:
     // pairs and may nest, and the cursor from before the outermost pair comes back.
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+
+    // Work off the UI thread (background_work.h).
+
+    // Called on the UI thread before the first PostToUiThread: sets up what receives the posts (nothing, if the
+    // toolkit's queue needs no set-up).
+    virtual void PrepareUiThreadPosts() = 0;
+    // Callable from any thread: runs `call` once on the UI thread, from whichever event loop runs there (a modal
+    // dialog's or a message box's included), soon after. False when the system would not take it (its queue full,
+    // or no memory left even for the note): the call is then dropped.
+    virtual bool PostToUiThread(std::function<void()> call) noexcept = 0;
 };
 
 // The backend the build compiled in; it lives as long as the program.

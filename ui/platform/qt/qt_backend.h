@@ -26,6 +26,9 @@ public:
     // wait_cursor.cpp
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    // ui_thread_post.cpp
+    void PrepareUiThreadPosts() override;
+    bool PostToUiThread(std::function<void()> call) noexcept override;
 };
 
 }  // namespace platform
