@@ -5,7 +5,9 @@
 
 namespace res {
 
-enum class ControlKind { Edit, PushButton, DefaultPushButton, Radio, Static, Icon };
+// A Tab control is a strip of page names (its caption, one name a line) over the area its pages share: the controls
+// of a page show only while its name is chosen.
+enum class ControlKind { Edit, PushButton, DefaultPushButton, Radio, Static, Icon, Tab };
 
 // Style marks of a control, combined as bits.
 enum ControlStyle : unsigned {
@@ -28,6 +30,8 @@ struct ControlTemplate {
     std::string_view caption;
     int x, y, width, height;
     unsigned styles;
+    // The page of the dialog's Tab control the control belongs to, from 1; 0 for a control shown on every page.
+    int page = 0;
 };
 
 struct DialogTemplate {

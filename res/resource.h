@@ -108,5 +108,6 @@ inline constexpr int IDC_ANALYSIS_BUDGET_SHARE = 1344;
 inline constexpr int IDC_ANALYSIS_STARS = 1345;
 inline constexpr int IDC_ANALYSIS_CHOICES = 1346;
 inline constexpr int IDC_ANALYSIS_CHOICE_SUMMARY = 1347;
+inline constexpr int IDC_ANALYSIS_PAGES = 1348;
 
 }  // namespace res

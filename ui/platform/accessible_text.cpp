@@ -133,6 +133,7 @@ std::vector<AccessibleText> AccessibleTexts(const res::DialogTemplate& dialog) {
                 break;
             }
             case ControlKind::Icon:
+            case ControlKind::Tab:  // the toolkit names each page by its name
                 break;
         }
     }

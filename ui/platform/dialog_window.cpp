@@ -17,10 +17,11 @@ DialogWindow::DialogWindow(Dialog& owner, const res::DialogTemplate& dialogTempl
         Control& control = controls_[i];
         control.definition = &dialogTemplate.controls[i];
         control.accessible = std::move(accessibleTexts[i]);
-        // An edit keeps its text in its control; an icon's caption names its resource, and an owner-drawn static
-        // shows no text.
+        // An edit keeps its text in its control; an icon's caption names its resource, a tab strip's its pages, and
+        // an owner-drawn static shows no text.
         const bool captionIsText =
             control.definition->kind != res::ControlKind::Edit && control.definition->kind != res::ControlKind::Icon &&
+            control.definition->kind != res::ControlKind::Tab &&
             !(control.definition->kind == res::ControlKind::Static && (control.definition->styles & res::kOwnerDraw));
         if (captionIsText) control.text = std::string(control.definition->caption);
         maxId = std::max(maxId, control.definition->id);

@@ -21,6 +21,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -215,6 +216,7 @@ void QtDialogWindow::Build() {
                 label->setBuddy(WidgetsOf(control).edit);
         }
     }
+    if (pages_ != nullptr) ShowPage(1);
     systemMenu_ = new QMenu(this);
     systemMenu_->setObjectName(QStringLiteral("systemMenu"));
     systemMenuApi_ = QtSystemMenu(systemMenu_);
@@ -276,6 +278,17 @@ QWidget* QtDialogWindow::MakeControl(const Control& control, Widgets& widgets, Q
             widgets.label = label;
             if (definition.styles & res::kGroup) currentGroup = nullptr;
             return label;
+        }
+        case res::ControlKind::Tab: {
+            // The strip and the frame of the area the pages share; the pages' controls are the dialog's own, stacked
+            // over it, and shown or hidden with their page.
+            auto* tabs = new QTabWidget(this);
+            for (const QString& name : caption.split(QLatin1Char('\n'))) tabs->addTab(new QWidget(), name);
+            tabs->setFocusPolicy(definition.styles & res::kTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { ShowPage(index + 1); });
+            widgets.tabs = tabs;
+            pages_ = tabs;
+            return tabs;
         }
         case res::ControlKind::Icon: {
             auto* label = new QLabel(this);
@@ -376,7 +389,29 @@ void QtDialogWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void QtDialogWindow::ShowPage(int page) {
+    for (const Control& control : Controls()) {
+        if (control.definition->page != 0) WidgetsOf(control).widget->setVisible(control.definition->page == page);
+    }
+    // The focus does not stay on a control that went with its page.
+    QWidget* focus = focusWidget();
+    if (pages_ != nullptr && (focus == nullptr || !focus->isVisibleTo(this))) pages_->setFocus(Qt::OtherFocusReason);
+}
+
+bool QtDialogWindow::TurnPage(const QKeyEvent& key) {
+    if (pages_ == nullptr || !(key.modifiers() & Qt::ControlModifier)) return false;
+    int step = 0;
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_PageDown) step = 1;
+    if (key.key() == Qt::Key_Backtab || key.key() == Qt::Key_PageUp) step = -1;
+    if (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier)) step = -1;
+    if (step == 0) return false;
+    const int count = pages_->count();
+    pages_->setCurrentIndex((pages_->currentIndex() + step + count) % count);
+    return true;
+}
+
 bool QtDialogWindow::HandleKey(const QKeyEvent& key) {
+    if (TurnPage(key)) return true;
     if (key.key() == Qt::Key_Space && (key.modifiers() & Qt::AltModifier)) {
         OpenSystemMenu(mapToGlobal(QPoint(0, 0)));
         return true;

@@ -17,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QPainter;
 class QStyle;
+class QTabWidget;
 
 namespace platform {
 
@@ -66,6 +67,7 @@ private:
         QLineEdit* edit = nullptr;
         QAbstractButton* button = nullptr;
         QLabel* label = nullptr;
+        QTabWidget* tabs = nullptr;
     };
 
     void Build();
@@ -76,6 +78,10 @@ private:
     int PixelsX(int dialogUnits) const;
     int PixelsY(int dialogUnits) const;
     bool HandleKey(const QKeyEvent& key);
+    // Shows the controls of one page of the tab strip (from 1) and hides the other pages'.
+    void ShowPage(int page);
+    // Ctrl+Tab and Ctrl+Shift+Tab (or Ctrl+Page Down and Up) turn the pages, wherever the focus is.
+    bool TurnPage(const QKeyEvent& key);
 
     std::vector<Widgets> widgets_;
     QMenu* systemMenu_ = nullptr;
@@ -84,6 +90,7 @@ private:
     int baseUnitY_ = 0;
     QPainter* activePainter_ = nullptr;
     QStyle* radioStyle_ = nullptr;
+    QTabWidget* pages_ = nullptr;
 };
 
 }  // namespace platform
