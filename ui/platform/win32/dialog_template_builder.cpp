@@ -47,6 +47,7 @@ WORD ClassOf(res::ControlKind kind) {
             return kButtonClass;
         case res::ControlKind::Static:
         case res::ControlKind::Icon:
+        case res::ControlKind::Tab:  // named by its class name instead
             return kStaticClass;
     }
     return kStaticClass;
@@ -81,6 +82,10 @@ DWORD ControlStyle(const res::ControlTemplate& control) {
             break;
         case res::ControlKind::Icon:
             style |= SS_ICON;
+            break;
+        case res::ControlKind::Tab:
+            // It lies under its pages' controls and must not paint over them.
+            style |= WS_CLIPSIBLINGS;
             break;
     }
     return style;
@@ -120,8 +125,14 @@ std::vector<WORD> BuildDialogTemplate(const res::DialogTemplate& dialogTemplate)
         out.Word(static_cast<WORD>(control.width));
         out.Word(static_cast<WORD>(control.height));
         out.Dword(static_cast<DWORD>(control.id));
-        out.Ordinal(ClassOf(control.kind));
-        if (control.kind == res::ControlKind::Icon) {
+        if (control.kind == res::ControlKind::Tab) {
+            out.Text("SysTabControl32");
+        } else {
+            out.Ordinal(ClassOf(control.kind));
+        }
+        if (control.kind == res::ControlKind::Tab) {
+            out.Text("");  // its page names are added as items once it exists
+        } else if (control.kind == res::ControlKind::Icon) {
             // The caption names the icon resource by number.
             int iconId = 0;
             std::from_chars(control.caption.data(), control.caption.data() + control.caption.size(), iconId);

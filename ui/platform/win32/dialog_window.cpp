@@ -8,6 +8,7 @@
 #include "ui/platform/win32/win32_message_box.h"
 #include "ui/platform/win32/win32_text.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -109,6 +110,13 @@ Win32DialogWindow::Win32DialogWindow(Dialog& owner, const res::DialogTemplate& d
         keyFilterHook = SetWindowsHookExW(WH_MSGFILTER, &Win32DialogWindow::KeyFilter, nullptr, GetCurrentThreadId());
     }
     LiveWindows().push_back(this);
+    // The tab strip is a common control, whose class the program registers before its first dialog has one.
+    for (const Control& control : Controls()) {
+        if (control.definition->kind != res::ControlKind::Tab) continue;
+        INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES};
+        InitCommonControlsEx(&classes);
+        break;
+    }
 }
 
 Win32DialogWindow::~Win32DialogWindow() {
@@ -165,6 +173,9 @@ void Win32DialogWindow::Attach(HWND hwnd) {
         child = GetWindow(child, GW_HWNDNEXT);
     }
     for (std::size_t i = 0; i < handles_.size(); ++i) {
+        if (Controls()[i].definition->kind == res::ControlKind::Tab && handles_[i] != nullptr) {
+            SetUpPages(handles_[i], Controls()[i].definition->caption);
+        }
         win32::AnswerAccessibleText(handles_[i], Controls()[i].accessible);
         // The gauge's empty stars are hairlines: smoothed, they fade to a faint grey.
         if (handles_[i] == nullptr || !(Controls()[i].definition->styles & res::kCrispText)) continue;
@@ -176,6 +187,48 @@ void Win32DialogWindow::Attach(HWND hwnd) {
         }
         SendMessageW(handles_[i], WM_SETFONT, reinterpret_cast<WPARAM>(crispFont_), FALSE);
     }
+}
+
+void Win32DialogWindow::SetUpPages(HWND tabs, std::string_view names) {
+    pages_ = tabs;
+    int index = 0;
+    while (!names.empty()) {
+        const std::size_t end = names.find('\n');
+        std::wstring name = win32::Widen(names.substr(0, end));
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = name.data();
+        SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&item));
+        names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
+    }
+    SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowPage(1);
+}
+
+void Win32DialogWindow::ShowPage(int page) {
+    for (const Control& control : Controls()) {
+        HWND handle = HandleOf(control);
+        if (control.definition->page == 0 || handle == nullptr) continue;
+        ShowWindow(handle, control.definition->page == page ? SW_SHOWNA : SW_HIDE);
+    }
+    // The focus does not stay on a control that went with its page.
+    HWND focus = GetFocus();
+    if (pages_ != nullptr && focus != nullptr && IsChild(hwnd_, focus) && !IsWindowVisible(focus)) SetFocus(pages_);
+}
+
+bool Win32DialogWindow::TurnPage(const MSG& msg) {
+    if (pages_ == nullptr || msg.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0) return false;
+    int step = 0;
+    if (msg.wParam == VK_TAB) step = GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    if (msg.wParam == VK_NEXT) step = 1;
+    if (msg.wParam == VK_PRIOR) step = -1;
+    if (step == 0) return false;
+    const int count = static_cast<int>(SendMessageW(pages_, TCM_GETITEMCOUNT, 0, 0));
+    const int current = static_cast<int>(SendMessageW(pages_, TCM_GETCURSEL, 0, 0));
+    const int next = (current + step + count) % count;
+    SendMessageW(pages_, TCM_SETCURSEL, static_cast<WPARAM>(next), 0);
+    ShowPage(next + 1);
+    return true;
 }
 
 INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -202,6 +255,12 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // Clicks and the dialog manager's IDOK and IDCANCEL; edit notifications carry other codes.
             if (HIWORD(wParam) != BN_CLICKED) return FALSE;
             DispatchCommand(LOWORD(wParam));
+            return TRUE;
+        }
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header == nullptr || header->hwndFrom != pages_ || header->code != TCN_SELCHANGE) return FALSE;
+            ShowPage(static_cast<int>(SendMessageW(pages_, TCM_GETCURSEL, 0, 0)) + 1);
             return TRUE;
         }
         case WM_CLOSE:
@@ -247,6 +306,7 @@ LRESULT CALLBACK Win32DialogWindow::KeyFilter(int code, WPARAM wParam, LPARAM lP
             for (Win32DialogWindow* window : LiveWindows()) {
                 if (window->detached || window->hwnd_ == nullptr) continue;
                 if (msg->hwnd != window->hwnd_ && !IsChild(window->hwnd_, msg->hwnd)) continue;
+                if (window->TurnPage(*msg)) return 1;
                 const KeyMessage key{msg->message, VirtualKeyOf(msg->wParam)};
                 // Escape, Enter, Tab and the rest are the dialog manager's once the dialog has let a key pass.
                 if (window->PreTranslateKey(key)) return 1;

@@ -52,6 +52,12 @@ private:
     INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Attach(HWND hwnd);
     HWND HandleOf(const Control& control) const { return handles_[IndexOf(control)]; }
+    // The tab strip's page names as its items, under every other control.
+    void SetUpPages(HWND tabs, std::string_view names);
+    // Shows the controls of one page of the tab strip (from 1) and hides the other pages'.
+    void ShowPage(int page);
+    // Ctrl+Tab and Ctrl+Shift+Tab (or Ctrl+Page Down and Up) turn the pages, wherever the focus is.
+    bool TurnPage(const MSG& msg);
 
     std::vector<WORD> templateWords_;
     HWND hwnd_ = nullptr;
@@ -62,6 +68,7 @@ private:
     bool passToDefault_ = false;
     Win32SystemMenu menu_{nullptr};
     HFONT crispFont_ = nullptr;  // the dialog's font unsmoothed, for the controls marked crisp
+    HWND pages_ = nullptr;       // the tab strip, when the dialog has one
 };
 
 }  // namespace platform
