@@ -7,6 +7,8 @@
 #include "ui/platform/number_text.h"
 #include "win32_fixture.h"
 
+#include <commctrl.h>
+
 #include <sstream>
 
 namespace {
@@ -66,6 +68,12 @@ TEST_F(Win32AnalysisTest, ShowsTheRunnersExactLinesAndDrawsItsChartAndTables) {
             UpdateWindow(GetDlgItem(analysis, IDC_ANALYSIS_CHOICES));
             // The curve's green, and the current choice's shaded row beside its header's band.
             chart = ShowsColours(GetDlgItem(analysis, IDC_ANALYSIS_CHART), RGB(20, 140, 60), RGB(255, 255, 255));
+            // The choices are on the third page: its tab chosen as a click does, the strip telling the dialog.
+            HWND pages = GetDlgItem(analysis, IDC_ANALYSIS_PAGES);
+            SendMessageW(pages, TCM_SETCURSEL, 2, 0);
+            NMHDR changed{pages, static_cast<UINT_PTR>(IDC_ANALYSIS_PAGES), static_cast<UINT>(TCN_SELCHANGE)};
+            SendMessageW(analysis, WM_NOTIFY, IDC_ANALYSIS_PAGES, reinterpret_cast<LPARAM>(&changed));
+            UpdateWindow(GetDlgItem(analysis, IDC_ANALYSIS_CHOICES));
             choices = ShowsColours(GetDlgItem(analysis, IDC_ANALYSIS_CHOICES), RGB(255, 244, 200), RGB(230, 234, 240));
             PostMessageW(analysis, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         };
