@@ -6,6 +6,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -33,6 +34,21 @@ TEST(AccessibleText, EveryEditRadioAndPushButtonOfEveryDialogHasANameOfItsOwn) {
             const res::ControlTemplate& control = dialog->controls[i];
             if (control.kind == K::Static || control.kind == K::Icon) continue;
             SCOPED_TRACE(control.name);
+            if (control.kind == K::Tab) {
+                // A tab strip is read page by page, each by its name: one per line of the caption, none empty.
+                std::set<std::string_view> pages;
+                std::string_view rest = control.caption;
+                while (true) {
+                    const std::size_t end = rest.find('\n');
+                    const std::string_view page = rest.substr(0, end);
+                    EXPECT_FALSE(page.empty());
+                    EXPECT_TRUE(pages.insert(page).second) << "two pages read as " << page;
+                    if (end == std::string_view::npos) break;
+                    rest.remove_prefix(end + 1);
+                }
+                EXPECT_GE(pages.size(), 2u);
+                continue;
+            }
             const std::string name = texts[i].Name(control.caption);
             EXPECT_FALSE(name.empty());
             EXPECT_TRUE(names.insert(name).second) << "two controls read as " << name;
