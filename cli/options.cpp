@@ -2,6 +2,7 @@
 
 #include "engine/rules.h"
 #include "engine/run.h"
+#include "engine/setting_ranges.h"
 
 #include <algorithm>
 #include <charconv>
@@ -77,6 +78,13 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
+// A bound of a range as the messages write it: 10, 4.5.
+std::string BoundText(double bound) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, bound);
+    return std::string(text, result.ptr);
+}
+
 std::string KindName(ItemKind kind) {
     return kind == ItemKind::Normal ? "normal" : "superior";
 }
@@ -92,37 +100,37 @@ struct Parser {
         return false;
     }
 
-    bool WholeInRange(const std::string& name, const std::string& text, std::int64_t low, std::int64_t high,
-                      std::int64_t& value) {
-        if (!ParseWhole(text, value) || value < low || value > high) {
-            return Fail("--" + name + ": " + Quoted(text) + " is not a whole number from " + std::to_string(low) +
-                        " to " + std::to_string(high));
+    template <typename T>
+    bool WholeInRange(const std::string& name, const std::string& text, SettingRange<T> range, T& value) {
+        std::int64_t number = 0;
+        if (!ParseWhole(text, number) || !SettingRange<std::int64_t>{range.low, range.high}.Holds(number)) {
+            return Fail("--" + name + ": " + Quoted(text) + " is not a whole number from " + std::to_string(range.low) +
+                        " to " + std::to_string(range.high));
         }
+        value = static_cast<T>(number);
         return true;
     }
 
     bool Apply(const std::string& name, const std::string& value) {
+        using namespace setting_ranges;
         SimSettings& s = options.settings;
-        std::int64_t number = 0;
         if (name == "samples") {
-            if (!WholeInRange(name, value, 1, std::numeric_limits<std::int32_t>::max(), number)) return false;
-            s.sampleCount = static_cast<std::int32_t>(number);
+            if (!WholeInRange(name, value, kSampleCount, s.sampleCount)) return false;
         } else if (name == "level") {
-            if (!WholeInRange(name, value, 1, 200, number)) return false;
-            s.itemLevel = static_cast<std::int32_t>(number);
+            if (!WholeInRange(name, value, kItemLevel, s.itemLevel)) return false;
             levelGiven = true;
         } else if (name == "starcatch") {
             double bonus = 0.0;
-            if (!ParseNumber(value, bonus) || bonus < 0.0 || bonus > 10.0) {
-                return Fail("--starcatch: " + Quoted(value) + " is not a number from 0 to 10");
+            if (!ParseNumber(value, bonus) || !kStarCatchBonus.Holds(bonus)) {
+                return Fail("--starcatch: " + Quoted(value) + " is not a number from " +
+                            BoundText(kStarCatchBonus.low) + " to " + BoundText(kStarCatchBonus.high));
             }
             s.starCatchBonus = bonus;
         } else if (name == "start") {
-            if (!WholeInRange(name, value, 0, 25, number)) return false;
-            s.startStar = static_cast<std::int32_t>(number);
+            // The item's own limit is checked once its level and kind are known.
+            if (!WholeInRange(name, value, kAnyStar, s.startStar)) return false;
         } else if (name == "target") {
-            if (!WholeInRange(name, value, 0, 25, number)) return false;
-            s.targetStar = static_cast<std::int32_t>(number);
+            if (!WholeInRange(name, value, kAnyStar, s.targetStar)) return false;
             targetGiven = true;
         } else if (name == "kind") {
             if (value == "normal") {
@@ -159,8 +167,9 @@ struct Parser {
             }
             s.mvpDiscount = std::stoi(value);
         } else if (name == "budget") {
-            if (!WholeInRange(name, value, 0, std::numeric_limits<std::int64_t>::max(), number)) return false;
-            options.budgets.push_back(number);
+            std::int64_t budget = 0;
+            if (!WholeInRange(name, value, kBudget, budget)) return false;
+            options.budgets.push_back(budget);
         } else if (name == "seed") {
             std::uint32_t seed = 0;
             if (!ParseWhole(value, seed)) {
@@ -178,10 +187,10 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"samples", true},     {"level", true},  {"starcatch", true}, {"start", true}, {"target", true},   {"kind", true},
-    {"event", true},       {"guard", true},  {"mvp", true},       {"seed", true},  {"pcroom", false},  {"csv", false},
-    {"cost-table", false}, {"stats", false}, {"quiet", false},    {"help", false}, {"version", false},
-    {"exact", false},      {"compare", false}, {"budget", true},
+    {"samples", true}, {"level", true},    {"starcatch", true},   {"start", true},    {"target", true},
+    {"kind", true},    {"event", true},    {"guard", true},       {"mvp", true},      {"seed", true},
+    {"pcroom", false}, {"csv", false},     {"cost-table", false}, {"stats", false},   {"quiet", false},
+    {"help", false},   {"version", false}, {"exact", false},      {"compare", false}, {"budget", true},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -233,20 +242,30 @@ std::string PrintableText(std::string_view text) {
 }
 
 std::string DescribeRefusal(const SimSettings& s) {
+    using namespace setting_ranges;
     const std::string item = "a level-" + std::to_string(s.itemLevel) + " " + KindName(s.itemKind) + " item";
-    if (s.targetStar < s.startStar) {
+    if (s.targetStar < TargetStar(s).low) {
         return "the target star " + std::to_string(s.targetStar) + " is below the start star " +
                std::to_string(s.startStar);
     }
-    if (s.targetStar > s.starLimit) {
+    if (s.targetStar > TargetStar(s).high) {
         return "the target star " + std::to_string(s.targetStar) + " is above the star limit " +
                std::to_string(s.starLimit) + " of " + item;
     }
-    if (s.sampleCount < 1) return "the sample count must be at least 1";
-    if (s.itemLevel < 1 || s.itemLevel > 200) return "the item level must be from 1 to 200";
-    if (!(s.starCatchBonus >= 0.0 && s.starCatchBonus <= 10.0)) return "the star-catch bonus must be from 0 to 10";
-    if (s.startStar < 0) return "the start star must be at least 0";
-    if (s.startStar > s.starLimit) {
+    if (!kSampleCount.Holds(s.sampleCount)) {
+        return "the sample count must be from " + std::to_string(kSampleCount.low) + " to " +
+               std::to_string(kSampleCount.high);
+    }
+    if (!kItemLevel.Holds(s.itemLevel)) {
+        return "the item level must be from " + std::to_string(kItemLevel.low) + " to " +
+               std::to_string(kItemLevel.high);
+    }
+    if (!kStarCatchBonus.Holds(s.starCatchBonus)) {
+        return "the star-catch bonus must be from " + BoundText(kStarCatchBonus.low) + " to " +
+               BoundText(kStarCatchBonus.high);
+    }
+    if (s.startStar < StartStar(s).low) return "the start star must be at least " + std::to_string(StartStar(s).low);
+    if (s.startStar > StartStar(s).high) {
         return "the start star " + std::to_string(s.startStar) + " is above the star limit " +
                std::to_string(s.starLimit) + " of " + item;
     }

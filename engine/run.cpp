@@ -1,10 +1,11 @@
 #include "engine/run.h"
 
 #include "engine/attempt.h"
-#include "engine/random.h"
-#include "engine/rate_table.h"
 #include "engine/fast/run_paths.h"
 #include "engine/fast/sample_starts.h"
+#include "engine/random.h"
+#include "engine/rate_table.h"
+#include "engine/setting_ranges.h"
 
 #include <algorithm>
 #include <bitset>
@@ -23,11 +24,11 @@ bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t extraBytesPerSample
 }
 
 bool ValidateSettings(const SimSettings& s) {
-    // Written so that a bonus that is not a number fails both of its comparisons. The rates cover 25 stars; a
-    // superior item below level 80 has its level for a limit, and a target past the rates is refused.
-    return s.targetStar >= s.startStar && s.targetStar <= s.starLimit && s.targetStar <= kStarsPerKind &&
-           s.sampleCount >= 1 && s.itemLevel >= 1 && s.itemLevel <= 200 && s.starCatchBonus >= 0.0 &&
-           s.starCatchBonus <= 10.0 && s.startStar >= 0 && s.startStar <= s.starLimit;
+    using namespace setting_ranges;
+    // The rates cover 25 stars; a superior item below level 80 has its level for a limit, and a target past the
+    // rates is refused.
+    return TargetStar(s).Holds(s.targetStar) && kAnyStar.Holds(s.targetStar) && kSampleCount.Holds(s.sampleCount) &&
+           kItemLevel.Holds(s.itemLevel) && kStarCatchBonus.Holds(s.starCatchBonus) && StartStar(s).Holds(s.startStar);
 }
 
 namespace {

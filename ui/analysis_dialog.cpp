@@ -1,5 +1,6 @@
 #include "ui/analysis_dialog.h"
 
+#include "engine/setting_ranges.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
 #include "texts/exact_window_texts.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,10 +34,10 @@ namespace {
 
 constexpr Color kBudgetLine{90, 90, 90};
 
-// The budget field starts at the mean in whole mesos, as the figures show it, within the field's signed range.
+// The budget field starts at the mean in whole mesos, as the figures show it, within the budget's range.
 std::int64_t MeanBudget(double mesos) {
     const std::uint64_t whole = WholeMesos(mesos);
-    constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    constexpr auto kLargest = static_cast<std::uint64_t>(setting_ranges::kBudget.high);
     return static_cast<std::int64_t>(std::min(whole, kLargest));
 }
 
@@ -73,7 +73,7 @@ bool CAnalysisDlg::OnMessage(platform::Message& message) {
 
 void CAnalysisDlg::DoDataExchange(platform::DataExchange& exchange) {
     exchange.Text(IDC_ANALYSIS_BUDGET, budget_);
-    exchange.MinMax(budget_, std::int64_t{0}, std::numeric_limits<std::int64_t>::max());
+    exchange.MinMax(budget_, setting_ranges::kBudget);
 }
 
 bool CAnalysisDlg::OnInitDialog() {

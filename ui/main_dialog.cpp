@@ -1,6 +1,7 @@
 #include "ui/main_dialog.h"
 
 #include "engine/analysis/goal_analysis.h"
+#include "engine/setting_ranges.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "system/memory_query.h"
@@ -87,17 +88,18 @@ bool CmelvoraDlg::OnMessage(platform::Message& message) {
 }
 
 void CmelvoraDlg::ExchangeSettings(platform::DataExchange& exchange) {
+    using namespace setting_ranges;
     exchange.Text(IDC_SAMPLES, settings_.sampleCount);
-    exchange.MinMax(settings_.sampleCount, 1, 10000);
+    exchange.MinMax(settings_.sampleCount, kWindowSampleCount);
     exchange.Text(IDC_LEVEL, settings_.itemLevel);
-    exchange.MinMax(settings_.itemLevel, 1, 200);
+    exchange.MinMax(settings_.itemLevel, kItemLevel);
     exchange.Text(IDC_STARCATCH, settings_.starCatchBonus);
-    exchange.MinMax(settings_.starCatchBonus, 0.0, 10.0);
+    exchange.MinMax(settings_.starCatchBonus, kStarCatchBonus);
     settings_.starLimit = StarLimit(settings_.itemLevel, settings_.itemKind);
     exchange.Text(IDC_START_STAR, settings_.startStar);
-    exchange.MinMax(settings_.startStar, 0, settings_.starLimit);
+    exchange.MinMax(settings_.startStar, StartStar(settings_));
     exchange.Text(IDC_TARGET_STAR, settings_.targetStar);
-    exchange.MinMax(settings_.targetStar, settings_.startStar, settings_.starLimit);
+    exchange.MinMax(settings_.targetStar, TargetStar(settings_));
 }
 
 bool CmelvoraDlg::InitMainDialog() {

@@ -1,5 +1,6 @@
 #include "ui/spread_dialog.h"
 
+#include "engine/setting_ranges.h"
 #include "res/resource.h"
 #include "system/atomic_file.h"
 #include "texts/exact_window_texts.h"
@@ -10,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <ostream>
 #include <string>
 
@@ -77,7 +77,7 @@ bool CSpreadDlg::OnMessage(platform::Message& message) {
 
 void CSpreadDlg::DoDataExchange(platform::DataExchange& exchange) {
     exchange.Text(IDC_BUDGET, budget_);
-    exchange.MinMax(budget_, std::int64_t{0}, std::numeric_limits<std::int64_t>::max());
+    exchange.MinMax(budget_, setting_ranges::kBudget);
 }
 
 bool CSpreadDlg::OnInitDialog() {

@@ -24,6 +24,11 @@ public:
     void MinMax(std::int32_t value, std::int32_t low, std::int32_t high);
     void MinMax(double value, double low, double high);
     void MinMax(std::int64_t value, std::int64_t low, std::int64_t high);
+    // The same between the bounds of a range that names them low and high, as the settings' ranges do.
+    template <typename T, typename Range>
+    void MinMax(T value, const Range& range) {
+        MinMax(value, range.low, range.high);
+    }
 
     // Thrown to stop the exchange after a failure has been reported.
     struct Failure {};
