@@ -6,6 +6,7 @@
 #include "engine/analysis/choices.h"
 #include "engine/analysis/cost_distribution.h"
 #include "engine/analysis/goal_analysis.h"
+#include "engine/fast/run_paths.h"
 #include "engine/simulation.h"
 #include "tests/engine/level150_settings.h"
 

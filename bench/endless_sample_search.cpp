@@ -7,6 +7,7 @@
 // success chance at star 15 is 0, so no sample ever ends; the seeds differ in whether the sample comes back to its
 // start state after one period of the generator (reported as never ending) or its attempts outgrow 32 bits first.
 // Star 3 with no drop before is the state such a sample is most often in (about one step in nine).
+#include "engine/fast/run_paths.h"
 #include "engine/simulation.h"
 #include "tests/engine/never_ending_settings.h"
 

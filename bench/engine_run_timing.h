@@ -2,6 +2,7 @@
 
 // The engine's side of the window-run benchmarks: the same run the window plays, timed with an observer that does
 // nothing.
+#include "engine/fast/run_paths.h"
 #include "engine/simulation.h"
 
 #include <chrono>

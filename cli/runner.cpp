@@ -3,6 +3,7 @@
 #include "system/progress_line.h"
 #include "system/memory_query.h"
 #include "engine/simulation.h"
+#include "engine/fast/run_paths.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
 #include "engine/analysis/choices.h"

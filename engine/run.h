@@ -1,5 +1,7 @@
 #pragma once
 
+// What a run is to its callers: what it reports while it plays, what it refuses and how it fails. RunSimulation
+// (engine/fast/run_paths.h) plays it.
 #include "engine/settings.h"
 
 #include <cstdint>
@@ -80,9 +82,3 @@ bool SampleTotalsFit(std::int64_t sampleCount, std::uint64_t extraBytesPerSample
 
 // True when the settings admit a run or a cost table.
 bool ValidateSettings(const SimSettings& settings);
-
-// Plays every sample from the start star to the target star. False, with nothing played, when the settings are
-// refused; SampleTotalsTooLarge (a std::bad_alloc) when the totals do not fit in memory, also with nothing played;
-// SampleTooLong when a sample cannot be played to its end. The generator ends where playing every attempt in order
-// leaves it, so successive runs continue one sequence; after the run the totals hold no memory.
-bool RunSimulation(const SimSettings& settings, SimState& state, SampleTotals& totals, SampleObserver& observer);

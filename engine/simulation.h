@@ -1,6 +1,7 @@
 #pragma once
 
-// The simulation engine: rules, attempt and generator, run, statistics.
+// The simulation engine: rules, attempt and generator, what a run reports, statistics. RunSimulation, which plays
+// a run, is in engine/fast/run_paths.h.
 #include "engine/attempt.h"
 #include "engine/random.h"
 #include "engine/rate_table.h"

@@ -1,6 +1,6 @@
 #include "engine/statistics.h"
 
-#include "engine/fast/wide_sum.h"
+#include "engine/wide_sum.h"
 
 #include <cmath>
 

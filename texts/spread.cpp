@@ -1,7 +1,7 @@
 #include "texts/spread.h"
 
 #include "engine/statistics.h"
-#include "engine/fast/wide_sum.h"
+#include "engine/wide_sum.h"
 #include "texts/amount_axis.h"
 #include "texts/result_texts.h"
 

@@ -1,6 +1,7 @@
 #include "ui/main_dialog.h"
 
 #include "engine/analysis/goal_analysis.h"
+#include "engine/fast/run_paths.h"
 #include "engine/setting_ranges.h"
 #include "res/resource.h"
 #include "res/string_table.h"

@@ -1,7 +1,7 @@
 #include "engine/analysis/goal_chain.h"
 
 #include "engine/attempt.h"
-#include "engine/fast/roll_threshold.h"
+#include "engine/roll_threshold.h"
 
 #include <array>
 #include <cmath>

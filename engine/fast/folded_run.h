@@ -3,8 +3,8 @@
 // The parts of a folded run that the single thread and the worker threads share.
 #include "engine/fast/folded_tables.h"
 #include "engine/fast/run_paths.h"
-#include "engine/fast/sample_starts.h"
 #include "engine/run.h"
+#include "engine/sample_starts.h"
 
 #include <cstdint>
 #include <limits>

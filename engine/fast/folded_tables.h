@@ -8,7 +8,7 @@
 // destroy ranges: its position.
 #include "engine/random.h"
 #include "engine/rate_table.h"
-#include "engine/fast/roll_threshold.h"
+#include "engine/roll_threshold.h"
 #include "engine/settings.h"
 
 #include <array>

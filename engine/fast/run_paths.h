@@ -1,5 +1,7 @@
 #pragma once
 
+// Playing a run: RunSimulation, which every caller uses, and the ways it can play, for the tests and benchmarks
+// that hold them to each other.
 #include "engine/run.h"
 
 #include <cstdint>
@@ -7,6 +9,13 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+
+// Plays every sample from the start star to the target star: attempt by attempt (engine/reference_run.h) for an
+// observer that asks for every attempt, else folded, on every core. False, with nothing played, when the settings
+// are refused; SampleTotalsTooLarge (a std::bad_alloc) when the totals do not fit in memory, also with nothing
+// played; SampleTooLong when a sample cannot be played to its end. The generator ends where playing every attempt
+// in order leaves it, so successive runs continue one sequence; after the run the totals hold no memory.
+bool RunSimulation(const SimSettings& settings, SimState& state, SampleTotals& totals, SampleObserver& observer);
 
 // The ways a run can be played. All give the same totals, the same completion notifications and leave the generator
 // in the same state; they differ in speed and in how often OnAttemptStarting comes.

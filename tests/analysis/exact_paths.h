@@ -6,7 +6,7 @@
 // the same mesos and destructions are merged, which keeps the enumeration small and changes no weight.
 
 #include "engine/rate_table.h"
-#include "engine/fast/roll_threshold.h"
+#include "engine/roll_threshold.h"
 #include "engine/rules.h"
 #include "engine/settings.h"
 

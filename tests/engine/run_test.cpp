@@ -1,4 +1,5 @@
 #include "engine/run.h"
+#include "engine/fast/run_paths.h"
 #include "engine/random.h"
 #include "engine/rules.h"
 #include "system/memory_query.h"

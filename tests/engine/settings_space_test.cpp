@@ -3,6 +3,7 @@
 #include "engine/attempt.h"
 #include "engine/fast/expected_length.h"
 #include "engine/fast/folded_tables.h"
+#include "engine/fast/run_paths.h"
 #include "engine/random.h"
 #include "engine/rules.h"
 #include "engine/run.h"

@@ -1,5 +1,6 @@
 #include "ui/spread_dialog.h"
 #include "cli/runner.h"
+#include "engine/fast/run_paths.h"
 #include "find_named.h"
 #include "main_dialog_fixture.h"
 #include "tests/gui_cases/recording_canvas.h"

@@ -2,6 +2,7 @@
 
 // The engine alone, played with the same settings and seed as a window's run, for the figures the window must show.
 // No toolkit here: every backend's window tests replay through it.
+#include "engine/fast/run_paths.h"
 #include "engine/simulation.h"
 #include "texts/result_texts.h"
 

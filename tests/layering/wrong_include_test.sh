@@ -25,6 +25,8 @@ while IFS='|' read -r file planted expected; do
 done <<'CASES'
 engine/run.cpp|#include "ui/main_dialog.h"|engine/run.cpp: engine/ may not include ui/
 engine/rules.h|#include "system/memory_query.h"|engine/rules.h: engine/ may not include system/
+engine/statistics.cpp|#include "engine/fast/folded_run.h"|engine/statistics.cpp: engine/ may not include engine/fast/
+engine/analysis/goal_chain.cpp|#include "engine/fast/folded_tables.h"|engine/analysis/ may not include engine/fast/
 engine/fast/folded_run.cpp|#include "texts/result_texts.h"|engine/fast/ may not include texts/
 cli/runner.cpp|#include "ui/platform/number_text.h"|cli/runner.cpp: cli/ may not include ui/platform/
 texts/spread.cpp|#include "ui/spread_dialog.h"|texts/ may not include ui/

@@ -1,6 +1,6 @@
 #include "engine/attempt.h"
 #include "engine/random.h"
-#include "engine/fast/roll_threshold.h"
+#include "engine/roll_threshold.h"
 #include "engine/rules.h"
 #include "engine/fast/run_paths.h"
 #include "level150_settings.h"

@@ -1,4 +1,4 @@
-#include "engine/fast/sample_starts.h"
+#include "engine/sample_starts.h"
 
 #include <algorithm>
 

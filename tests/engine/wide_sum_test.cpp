@@ -1,4 +1,4 @@
-#include "engine/fast/wide_sum.h"
+#include "engine/wide_sum.h"
 
 #include <gtest/gtest.h>
 

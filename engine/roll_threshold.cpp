@@ -1,4 +1,4 @@
-#include "engine/fast/roll_threshold.h"
+#include "engine/roll_threshold.h"
 
 #include <cfloat>
 #include <limits>
