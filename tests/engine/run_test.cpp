@@ -2,8 +2,9 @@
 #include "engine/fast/run_paths.h"
 #include "engine/random.h"
 #include "engine/rules.h"
-#include "system/memory_query.h"
 #include "level150_settings.h"
+#include "run_recorder.h"
+#include "system/memory_query.h"
 
 #include <gtest/gtest.h>
 
@@ -12,33 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Records every notification, and the totals as the run reports them.
-class RecordingObserver : public SampleObserver {
-public:
-    struct Attempt {
-        int attemptCount, sampleNumber, currentStar, starLimit;
-    };
-    struct Completion {
-        int attemptCount, targetStar, sampleNumber, currentStar, starLimit;
-    };
-    std::vector<Attempt> attempts;
-    std::vector<Completion> completions;
-    SampleTotals reported;
-    int runCompletions = 0;
-
-    void OnAttemptStarting(std::int32_t a, std::int32_t n, std::int32_t star, std::int32_t limit) override {
-        attempts.push_back({a, n, star, limit});
-    }
-    void OnSampleCompleted(std::int32_t a, std::int32_t target, std::int32_t n, std::int32_t star,
-                           std::int32_t limit) override {
-        completions.push_back({a, target, n, star, limit});
-    }
-    void OnRunCompleted(const SampleTotals& totals) override {
-        reported = totals;
-        ++runCompletions;
-    }
-};
 
 void SuperiorLevel50(SimSettings& s, std::int32_t target) {
     s.itemKind = ItemKind::Superior;
@@ -88,7 +62,7 @@ TEST(RunSimulation, TwoAttemptRunAfterSeedOne) {
     SimSettings s = Level150(1, 0, 2, 0.0);
     SimState state;
     SampleTotals totals;
-    RecordingObserver observer;
+    RunRecorder observer;
     ASSERT_TRUE(RunSimulation(s, state, totals, observer));
     ASSERT_EQ(observer.reported.mesos.size(), 1u);
     EXPECT_EQ(observer.reported.mesos[0], 136000 + 271000);
@@ -113,7 +87,7 @@ TEST(RunSimulation, StartEqualToTargetMakesNoAttempt) {
     SimSettings s = Level150(3, 7, 7);
     SimState state;
     SampleTotals totals;
-    RecordingObserver observer;
+    RunRecorder observer;
     ASSERT_TRUE(RunSimulation(s, state, totals, observer));
     EXPECT_TRUE(observer.attempts.empty());
     ASSERT_EQ(observer.completions.size(), 3u);
@@ -147,7 +121,7 @@ TEST(RunSimulation, CertainSamplesAreAllDistinct) {
         SeedRandom(1);
         SimState state;
         SampleTotals totals;
-        RecordingObserver observer;
+        RunRecorder observer;
         ASSERT_TRUE(RunSimulation(c.settings, state, totals, observer));
         EXPECT_EQ(observer.reported.certain, c.certain);
         EXPECT_EQ(observer.reported.distinctSamples, c.settings.sampleCount);
@@ -160,7 +134,7 @@ TEST(RunSimulation, NotificationsFollowEachSample) {
     SimSettings s = Level150(50, 10, 18);
     SimState state;
     SampleTotals totals;
-    RecordingObserver observer;
+    RunRecorder observer;
     ASSERT_TRUE(RunSimulation(s, state, totals, observer));
     ASSERT_EQ(observer.completions.size(), 50u);
     EXPECT_EQ(observer.runCompletions, 1);
@@ -195,14 +169,14 @@ TEST(RunSimulation, EachSampleKeepsItsOwnTotals) {
     SeedRandom(99);
     SimState state;
     SampleTotals totals;
-    RecordingObserver observer;
+    RunRecorder observer;
     ASSERT_TRUE(RunSimulation(many, state, totals, observer));
 
     SeedRandom(99);
     const SimSettings one = Level150(1, 12, 20);
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
-        RecordingObserver single;
+        RunRecorder single;
         ASSERT_TRUE(RunSimulation(one, state, totals, single));
         EXPECT_EQ(single.reported.mesos[0], observer.reported.mesos[i]);
         EXPECT_EQ(single.reported.failures[0], observer.reported.failures[i]);
@@ -216,7 +190,7 @@ TEST(RunSimulation, RefusedSettingsPlayNothing) {
     SimState state;
     state.sampleIndex = 7;
     SampleTotals totals;
-    RecordingObserver observer;
+    RunRecorder observer;
     EXPECT_FALSE(RunSimulation(s, state, totals, observer));
     EXPECT_EQ(state.sampleIndex, 0);
     EXPECT_TRUE(observer.attempts.empty());
@@ -261,7 +235,7 @@ TEST(RunSimulation, SampleCountTooLargeForMemoryIsRefusedUpFront) {
     SimSettings s = Level150(std::numeric_limits<std::int32_t>::max(), 0, 10);
     SimState state;
     SampleTotals totals;
-    struct MachineMemoryObserver : RecordingObserver {
+    struct MachineMemoryObserver : RunRecorder {
         std::uint64_t MemoryLimit() const override { return SmallestMemoryLimit(QueryMemoryLimits()); }
     } observer;
     EXPECT_THROW(RunSimulation(s, state, totals, observer), SampleTotalsTooLarge);
@@ -277,7 +251,7 @@ TEST(RunSimulation, SuperiorRunUsesItsOwnLimitsAndRestartsFromZero) {
     s.starLimit = StarLimit(150, ItemKind::Superior);
     SimState state;
     SampleTotals totals;
-    RecordingObserver observer;
+    RunRecorder observer;
     ASSERT_TRUE(RunSimulation(s, state, totals, observer));
     long long destructions = 0;
     for (int d : observer.reported.destructions) destructions += d;

@@ -1,10 +1,11 @@
 #include "ui/analysis_dialog.h"
-#include "cli/runner.h"
+#include "budget_field.h"
 #include "engine/analysis/goal_analysis.h"
 #include "find_named.h"
 #include "main_dialog_fixture.h"
 #include "tests/gui_cases/analysis_cases.h"
 #include "tests/gui_cases/recording_canvas.h"
+#include "tests/gui_cases/runner_output.h"
 #include "tests/gui_cases/spread_cases.h"
 #include "texts/exact_texts.h"
 #include "texts/exact_window_texts.h"
@@ -18,18 +19,9 @@
 
 namespace {
 
-// What the runner prints for the settings: --exact with the budget, or --compare.
-std::string RunnerOutput(const SimSettings& settings, Method method, std::int64_t budget = -1) {
-    CliOptions options;
-    options.settings = settings;
-    options.method = method;
-    if (budget >= 0) options.budgets.push_back(budget);
-    options.quiet = true;
-    std::ostringstream out, err;
-    EXPECT_EQ(RunCommand(options, out, err, nullptr), 0) << err.str();
-    return out.str();
-}
+using dialog_cases::RunnerOutput;
 
+// What the runner prints for the settings: --exact with the budget, or --compare.
 QString LabelText(QWidget* dialog, const QString& name) {
     auto* label = dialog->findChild<QLabel*>(name);
     EXPECT_NE(label, nullptr) << name.toStdString();
@@ -176,13 +168,7 @@ protected:
         return FindNamed<T>(window, name);
     }
 
-    void TypeBudget(const QString& text) {
-        QLineEdit* edit = Find<QLineEdit>("IDC_ANALYSIS_BUDGET");
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        edit->insert(text);
-    }
+    void TypeBudget(const QString& text) { TypeIntoField(Find<QLineEdit>("IDC_ANALYSIS_BUDGET"), text); }
 
     QString ShareLine() const {
         return Find<QLabel>("IDC_ANALYSIS_BUDGET_SHARE_LABEL")->text() + ' ' +
@@ -199,25 +185,11 @@ protected:
 };
 
 TEST_F(AnalysisDialogTest, BudgetGetsTheExchangesMessagesAndTheExactShare) {
-    std::int64_t budget = Find<QLineEdit>("IDC_ANALYSIS_BUDGET")->text().toLongLong();
+    const std::int64_t budget = Find<QLineEdit>("IDC_ANALYSIS_BUDGET")->text().toLongLong();
     EXPECT_EQ(ShareLine(), RowFor(budget));
-    for (const spread_cases::BudgetCase& c : spread_cases::kBudgetCases) {
-        SCOPED_TRACE(c.typed);
-        ModalRecorder recorder;
-        TypeBudget(QString::fromUtf8(c.typed));
-        QTest::mouseClick(Find<QAbstractButton>("IDC_ANALYSIS_BUDGET_APPLY"), Qt::LeftButton);
-        if (c.message == nullptr) {
-            EXPECT_TRUE(recorder.shown.empty());
-            budget = *platform::ParseWholeNumber64(c.typed);
-        } else {
-            ASSERT_EQ(recorder.shown.size(), 1u);
-            EXPECT_EQ(recorder.shown[0].text, QString::fromUtf8(c.message));
-            EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
-            EXPECT_EQ(window->focusWidget(), Find<QWidget>("IDC_ANALYSIS_BUDGET"));
-        }
-        // A refused amount leaves the share of the last good one.
-        EXPECT_EQ(ShareLine(), RowFor(budget));
-    }
+    CheckBudgetCases(
+        window, "IDC_ANALYSIS_BUDGET", "IDC_ANALYSIS_BUDGET_APPLY", budget, [this] { return ShareLine(); },
+        [this](std::int64_t amount) { return RowFor(amount); });
     // Enter in the field shows the share and keeps the dialog open.
     TypeBudget(QStringLiteral("1000000000"));
     QTest::keyClick(Find<QLineEdit>("IDC_ANALYSIS_BUDGET"), Qt::Key_Return);

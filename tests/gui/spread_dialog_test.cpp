@@ -1,9 +1,10 @@
 #include "ui/spread_dialog.h"
-#include "cli/runner.h"
+#include "budget_field.h"
 #include "engine/fast/run_paths.h"
 #include "find_named.h"
 #include "main_dialog_fixture.h"
 #include "tests/gui_cases/recording_canvas.h"
+#include "tests/gui_cases/runner_output.h"
 #include "tests/gui_cases/spread_cases.h"
 #include "texts/exact_window_texts.h"
 #include "texts/spread.h"
@@ -27,19 +28,9 @@
 
 namespace {
 
-// What the runner prints for the same settings and seed: the result lines, then the spread or the CSV.
-std::string RunnerOutput(const SimSettings& settings, std::uint32_t seed, OutputMode mode) {
-    CliOptions options;
-    options.settings = settings;
-    options.seed = seed;
-    options.mode = mode;
-    options.stats = mode == OutputMode::Results;
-    options.quiet = true;
-    std::ostringstream out, err;
-    EXPECT_EQ(RunCommand(options, out, err, nullptr), 0) << err.str();
-    return out.str();
-}
+using dialog_cases::RunnerOutput;
 
+// What the runner prints for the same settings and seed: the result lines, then the spread or the CSV.
 std::string_view NameOf(int dialogId, int controlId) {
     return res::FindControl(*res::FindDialogTemplate(dialogId), controlId)->name;
 }
@@ -166,12 +157,8 @@ TEST_F(SpreadButtonTest, SaysWhetherTheExactMeanLiesInTheRunsInterval) {
         EXPECT_TRUE(line.contains(QString::fromUtf8(c.says))) << line.toStdString();
 
         // The runner's own lines agree: the exact mean of --exact against the interval of --stats.
-        CliOptions exact;
-        exact.settings = dialog->Settings();
-        exact.method = Method::Exact;
-        std::ostringstream out, err;
-        ASSERT_EQ(RunCommand(exact, out, err, nullptr), 0);
-        const std::string exactMean = out.str().substr(0, out.str().find('\n'));
+        const std::string exact = RunnerOutput(dialog->Settings(), Method::Exact);
+        const std::string exactMean = exact.substr(0, exact.find('\n'));
         EXPECT_TRUE(line.contains(Utf8(AmountText(AmountAfterColon(exactMean))))) << line.toStdString();
         const std::string stats = RunnerOutput(dialog->Settings(), c.seed, OutputMode::Results);
         const std::size_t at = stats.find("신뢰구간)  : ");
@@ -222,20 +209,7 @@ protected:
         return FindNamed<T>(window, name);
     }
 
-    void TypeBudget(const QString& text) {
-        QLineEdit* edit = Find<QLineEdit>("IDC_BUDGET");
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        for (const QChar c : text) {
-            // Hangul comes from an input method, not as key presses.
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(edit, c.toLatin1());
-            } else {
-                edit->insert(QString(c));
-            }
-        }
-    }
+    void TypeBudget(const QString& text) { TypeIntoField(Find<QLineEdit>("IDC_BUDGET"), text); }
 
     void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
 
@@ -255,26 +229,9 @@ TEST_F(SpreadDialogTest, BudgetShowsTheShareWithinItAndRefusesWhatIsNoAmount) {
     EXPECT_EQ(Share(), Utf8(BudgetShareText(Mesos(), static_cast<std::int64_t>(spread->Figures().mean))));
     EXPECT_EQ(Find<QLabel>("IDC_BUDGET_SHARE_LABEL")->text(), QStringLiteral("예산 안에 목표에 닿은 표본  :"));
 
-    std::int64_t budget = static_cast<std::int64_t>(spread->Figures().mean);
-    for (const spread_cases::BudgetCase& c : spread_cases::kBudgetCases) {
-        SCOPED_TRACE(c.typed);
-        ModalRecorder recorder;
-        TypeBudget(QString::fromUtf8(c.typed));
-        Click("IDC_BUDGET_APPLY");
-        if (c.message == nullptr) {
-            EXPECT_TRUE(recorder.shown.empty());
-            budget = *platform::ParseWholeNumber64(c.typed);
-        } else {
-            ASSERT_EQ(recorder.shown.size(), 1u);
-            EXPECT_EQ(recorder.shown[0].text, QString::fromUtf8(c.message));
-            EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
-            EXPECT_EQ(recorder.shown[0].title, QStringLiteral("멜보라 시뮬"));
-            EXPECT_EQ(window->focusWidget(), Find<QWidget>("IDC_BUDGET"));
-            EXPECT_EQ(Find<QLineEdit>("IDC_BUDGET")->selectedText(), QString::fromUtf8(c.typed));
-        }
-        // A refused amount leaves the share of the last good one.
-        EXPECT_EQ(Share(), Utf8(BudgetShareText(Mesos(), budget)));
-    }
+    CheckBudgetCases(
+        window, "IDC_BUDGET", "IDC_BUDGET_APPLY", static_cast<std::int64_t>(spread->Figures().mean),
+        [this] { return Share(); }, [this](std::int64_t budget) { return Utf8(BudgetShareText(Mesos(), budget)); });
     TypeBudget(QStringLiteral("9223372036854775807"));
     Click("IDC_BUDGET_APPLY");
     EXPECT_EQ(Share(), QStringLiteral("100.00% (200 / 200)"));

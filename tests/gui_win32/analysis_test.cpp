@@ -1,6 +1,6 @@
-#include "cli/runner.h"
 #include "engine/analysis/goal_analysis.h"
 #include "tests/gui_cases/analysis_cases.h"
+#include "tests/gui_cases/runner_output.h"
 #include "tests/gui_cases/spread_cases.h"
 #include "texts/exact_texts.h"
 #include "ui/analysis_dialog.h"
@@ -13,18 +13,9 @@
 
 namespace {
 
-using namespace res;
+using dialog_cases::RunnerOutput;
 
-std::string ExactOutput(const SimSettings& settings, std::int64_t budget) {
-    CliOptions options;
-    options.settings = settings;
-    options.method = Method::Exact;
-    options.budgets.push_back(budget);
-    options.quiet = true;
-    std::ostringstream out, err;
-    EXPECT_EQ(RunCommand(options, out, err, nullptr), 0) << err.str();
-    return out.str();
-}
+using namespace res;
 
 // The dialog's lines as the runner joins label and value: the figures, the note when there is one, the budget.
 std::string FigureLines(HWND analysis) {
@@ -83,7 +74,7 @@ TEST_F(Win32AnalysisTest, ShowsTheRunnersExactLinesAndDrawsItsChartAndTables) {
 
         const SimSettings settings = Analysed();
         EXPECT_EQ(std::stoll(budget), static_cast<std::int64_t>(AnalyzeGoal(settings).means.mesos));
-        const std::string runner = ExactOutput(settings, std::stoll(budget));
+        const std::string runner = RunnerOutput(settings, Method::Exact, std::stoll(budget));
         EXPECT_EQ(shown, runner.substr(0, runner.find("\n\n") + 1));
         const bool nothingSpent = settings.startStar == settings.targetStar;
         EXPECT_EQ(chart.first, !nothingSpent) << "the exact curve";

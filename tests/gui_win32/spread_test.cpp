@@ -1,6 +1,6 @@
 #include "texts/spread.h"
-#include "cli/runner.h"
 #include "engine/statistics.h"
+#include "tests/gui_cases/runner_output.h"
 #include "tests/gui_cases/spread_cases.h"
 #include "ui/platform/number_text.h"
 #include "win32_fixture.h"
@@ -11,19 +11,9 @@
 
 namespace {
 
-using namespace res;
+using dialog_cases::RunnerOutput;
 
-std::string RunnerOutput(const SimSettings& settings, std::uint32_t seed, OutputMode mode) {
-    CliOptions options;
-    options.settings = settings;
-    options.seed = seed;
-    options.mode = mode;
-    options.stats = mode == OutputMode::Results;
-    options.quiet = true;
-    std::ostringstream out, err;
-    EXPECT_EQ(RunCommand(options, out, err, nullptr), 0) << err.str();
-    return out.str();
-}
+using namespace res;
 
 // The figures as the runner joins label and value, then the note when there is one.
 std::string DialogLines(HWND spread) {
