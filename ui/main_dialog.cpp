@@ -191,7 +191,8 @@ bool CmelvoraDlg::Event100Selected() const {
 }
 
 void CmelvoraDlg::OnBnClickedStart() {
-    UpdateData(true);  // a rejected field has shown its message; the run's own check decides what happens next
+    // A rejected field has shown its message and has the focus: the window plays nothing it does not show.
+    if (!UpdateData(true)) return;
     ResetDisplay();
     if (settings_.sampleCount > 1) {
         EnableDlgItem(IDC_MESO_STDDEV, true);
@@ -291,16 +292,14 @@ void CmelvoraDlg::ShowResults(const SampleTotals& totals) {
 }
 
 void CmelvoraDlg::BuildCostTable() {
-    UpdateData(true);  // as for a run, a rejected field does not stop the command
-    if (!ValidateSettings(settings_)) return;
+    if (!UpdateData(true) || !ValidateSettings(settings_)) return;
     SimSettings settings = settings_;
     settings.event100 = Event100Selected();
     ShowMessageBox(CostTableText(settings), MessageBoxIcon::Information);
 }
 
 void CmelvoraDlg::OnBnClickedExact() {
-    UpdateData(true);  // as for the cost table, a rejected field does not stop the command
-    if (!ValidateSettings(settings_)) return;
+    if (!UpdateData(true) || !ValidateSettings(settings_)) return;
     SimSettings settings = settings_;
     settings.event100 = Event100Selected();
     ShowGoalAnalysis(*this, settings, AnalyzeGoal(settings));

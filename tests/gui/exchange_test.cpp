@@ -45,7 +45,7 @@ TEST_F(MainDialogTest, TextThatIsNoNumberLeavesTheMemberAsItWas) {
     Type("IDC_START_STAR", "3");
     ModalRecorder recorder;
     Click("IDC_COST_TABLE");
-    ASSERT_EQ(recorder.shown.size(), 2u) << "the message, then the table for the settings as they stand";
+    ASSERT_EQ(recorder.shown.size(), 1u) << "the message, and the command stops";
     EXPECT_EQ(recorder.shown[0].text, QStringLiteral("숫자를 입력하십시오."));
     EXPECT_EQ(dialog->Settings().sampleCount, 5);
     EXPECT_EQ(dialog->Settings().starCatchBonus, 4.5);

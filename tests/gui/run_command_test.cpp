@@ -18,6 +18,18 @@ protected:
         Click("IDC_START");
     }
 
+    // What a run leaves on show: its figures, the progress line and gauge, and whether its deviation and spread are
+    // offered.
+    QStringList Shown() const {
+        QStringList shown;
+        for (const char* name : {"IDC_MESO_MEAN", "IDC_MESO_STDDEV", "IDC_CHANCE_MEAN", "IDC_FAIL_MEAN",
+                                 "IDC_DESTROY_MEAN", "IDC_PROGRESS", "IDC_GAUGE"}) {
+            shown << Text(name);
+        }
+        for (const char* name : {"IDC_MESO_STDDEV", "IDC_SPREAD"}) shown << (Enabled(name) ? "on" : "off");
+        return shown;
+    }
+
     void ExpectResults(const ResultTexts& expected) {
         EXPECT_EQ(Text("IDC_MESO_MEAN"), Utf8(expected.mesoMean));
         EXPECT_EQ(Text("IDC_MESO_STDDEV"), Utf8(expected.mesoStdDev));
@@ -92,43 +104,32 @@ TEST_F(RunCommandTest, StartEqualToTargetPlaysNoAttempt) {
     ExpectResults({"0 메소", "0 메소", "0.000000 회", "0.000000 회", "0.000000 회"});
 }
 
-TEST_F(RunCommandTest, RefusedSettingsResetTheDisplayAndShowNothing) {
-    Type("IDC_SAMPLES", "4");
-    {
+TEST_F(RunCommandTest, ARejectedFieldEndsTheCommandAfterItsMessage) {
+    for (const dialog_cases::RejectedCommandCase& c : dialog_cases::kRejectedCommandCases) {
+        SCOPED_TRACE(c.what);
+        SetUp();  // a fresh dialog per case
+        Type("IDC_SAMPLES", "3");
+        {
+            ModalRecorder recorder;
+            Start(21);  // a run whose results stay on show
+            ASSERT_EQ(recorder.shown.size(), 1u);
+        }
+        const QStringList before = Shown();
+        for (const dialog_cases::TypedField& field : c.typed) {
+            if (field.controlId != 0) Type(Name(field.controlId), QString::fromUtf8(field.text));
+        }
+        const std::uint32_t generator = RandomState();
         ModalRecorder recorder;
-        Start(5);  // a run that leaves figures behind
-        ASSERT_EQ(recorder.shown.size(), 1u);
+        Click(Name(c.command));
+        ASSERT_EQ(recorder.shown.size(), 1u) << "the exchange's message, and nothing after it";
+        EXPECT_EQ(recorder.shown[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
+        QLineEdit* failing = Find<QLineEdit>(Name(c.failingField));
+        EXPECT_EQ(window->focusWidget(), failing);
+        EXPECT_EQ(failing->selectedText(), failing->text());
+        EXPECT_EQ(Shown(), before) << "the display is not reset";
+        EXPECT_EQ(RandomState(), generator) << "nothing is played";
     }
-    ASSERT_NE(Text("IDC_MESO_MEAN"), QStringLiteral("0 메소"));
-    // The exchange rejects the target with its message; the check then refuses the settings silently.
-    Type("IDC_SAMPLES", "1");
-    Type("IDC_START_STAR", "12");
-    Type("IDC_TARGET_STAR", "11");
-    ModalRecorder recorder;
-    Start(6);
-    ASSERT_EQ(recorder.shown.size(), 1u);
-    EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
-    ExpectResults({"0 메소", "0 메소", "0 회", "0 회", "0 회"});
-    EXPECT_EQ(Text("IDC_PROGRESS"), QStringLiteral("강화 0회, 표본 0번째"));
-    EXPECT_EQ(Text("IDC_GAUGE"), Utf8(StarGaugeText(0, 25)));
-    EXPECT_FALSE(Enabled("IDC_MESO_STDDEV")) << "one sample disables the deviation";
-}
-
-TEST_F(RunCommandTest, ZeroSamplesKeepsTheDeviationControlsAndPlaysNothing) {
-    Type("IDC_SAMPLES", "2");
-    {
-        ModalRecorder recorder;
-        Start(7);
-    }
-    ASSERT_TRUE(Enabled("IDC_MESO_STDDEV"));
-    Type("IDC_SAMPLES", "0");
-    ModalRecorder recorder;
-    Start(8);
-    ASSERT_EQ(recorder.shown.size(), 1u);
-    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("1에서 10000 사이의 정수를 입력하십시오."));
-    EXPECT_TRUE(Enabled("IDC_MESO_STDDEV"));
-    EXPECT_TRUE(Enabled("IDC_MESO_STDDEV_LABEL"));
-    ExpectResults({"0 메소", "0 메소", "0 회", "0 회", "0 회"});
 }
 
 TEST_F(RunCommandTest, DeviationControlsFollowTheSampleCountRunByRun) {
@@ -149,41 +150,17 @@ TEST_F(RunCommandTest, DeviationControlsFollowTheSampleCountRunByRun) {
     }
 }
 
-TEST_F(RunCommandTest, CountAboveTheFieldsRangeStillPlaysWithTheEarlierSettings) {
-    Type("IDC_SAMPLES", "20000");
-    Type("IDC_TARGET_STAR", "5");  // not reached by the stopped exchange
-    ModalRecorder recorder;
-    Start(12);
-    ASSERT_EQ(recorder.shown.size(), 2u);
-    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("1에서 10000 사이의 정수를 입력하십시오."));
-    EXPECT_EQ(recorder.shown[1].text, QStringLiteral("입력한 조건의 강화를 완료하였습니다."));
-    EXPECT_TRUE(Text("IDC_PROGRESS").endsWith(QStringLiteral("10성까지 강화완료, 표본 20000번째 완료")));
-}
-
-TEST_F(RunCommandTest, CountTooLargeForMemoryIsReportedAndNothingPlays) {
-    Type("IDC_SAMPLES", "2000000000");
-    ModalRecorder recorder;
-    Start(13);
-    ASSERT_EQ(recorder.shown.size(), 2u);
-    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("1에서 10000 사이의 정수를 입력하십시오."));
-    EXPECT_EQ(recorder.shown[1].text, QStringLiteral("메모리가 부족합니다."));
-    EXPECT_EQ(recorder.shown[1].icon, QMessageBox::Warning);
-    EXPECT_EQ(Text("IDC_PROGRESS"), QStringLiteral("강화 0회, 표본 0번째"));
-    ExpectResults({"0 메소", "0 메소", "0 회", "0 회", "0 회"});
-    EXPECT_TRUE(window->isVisible());
-}
-
 TEST_F(RunCommandTest, TotalsHoldNoMemoryAfterARun) {
-    // A count above the field's range plays with the stored count; a large run must not stay resident after it.
-    Type("IDC_SAMPLES", "100000");
+    // The largest run the window plays must not stay resident after it.
+    Type("IDC_SAMPLES", "10000");
     Type("IDC_START_STAR", "10");
     Type("IDC_TARGET_STAR", "11");
     {
         ModalRecorder recorder;
         Start(14);
-        ASSERT_EQ(recorder.shown.size(), 2u);
+        ASSERT_EQ(recorder.shown.size(), 1u);
     }
-    EXPECT_TRUE(Text("IDC_PROGRESS").endsWith(QStringLiteral("표본 100000번째 완료")));
+    EXPECT_TRUE(Text("IDC_PROGRESS").endsWith(QStringLiteral("표본 10000번째 완료")));
     const SampleTotals& totals = dialog->Totals();
     EXPECT_EQ(totals.mesos.capacity(), 0u);
     EXPECT_EQ(totals.failures.capacity(), 0u);

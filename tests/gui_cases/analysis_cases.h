@@ -41,10 +41,10 @@ struct ButtonCase {
 };
 inline constexpr ButtonCase kButtonCases[] = {
     {"good settings", {{{res::IDC_TARGET_STAR, "12"}}}, nullptr, true},
-    // The sample count plays no part, and the rest was exchanged before: the analysis still opens.
-    {"samples above their bound", {{{res::IDC_SAMPLES, "20000"}}}, "1에서 10000 사이의 정수를 입력하십시오.", true},
+    // A field the exchange rejects stops the command after its message, whichever field it is: nothing opens.
+    {"samples above their bound", {{{res::IDC_SAMPLES, "20000"}}}, "1에서 10000 사이의 정수를 입력하십시오.", false},
     {"samples 0", {{{res::IDC_SAMPLES, "0"}}}, "1에서 10000 사이의 정수를 입력하십시오.", false},
-    {"bonus not a number", {{{res::IDC_STARCATCH, "4,5"}}}, "숫자를 입력하십시오.", true},
+    {"bonus not a number", {{{res::IDC_STARCATCH, "4,5"}}}, "숫자를 입력하십시오.", false},
     {"target below start",
      {{{res::IDC_START_STAR, "12"}, {res::IDC_TARGET_STAR, "11"}}},
      "12에서 25 사이의 정수를 입력하십시오.",

@@ -49,6 +49,61 @@ inline constexpr ExchangeCase kExchangeCases[] = {
      res::IDC_TARGET_STAR},
 };
 
+// A command pressed while a field holds what the exchange rejects: the exchange's message is all the command shows,
+// the focus is on that field, and none of the command's own steps follow. The results of the run before it stay on
+// show, nothing is played or drawn from the generator, and no table or analysis dialog opens for a goal that is not
+// on screen.
+struct RejectedCommandCase {
+    const char* what;
+    int command;  // IDC_START, IDC_COST_TABLE or IDC_EXACT
+    std::array<TypedField, 3> typed;
+    const char* message;
+    int failingField;
+};
+
+inline constexpr RejectedCommandCase kRejectedCommandCases[] = {
+    {"start, 20000 samples for 12 to 17",
+     res::IDC_START,
+     {{{res::IDC_SAMPLES, "20000"}, {res::IDC_START_STAR, "12"}, {res::IDC_TARGET_STAR, "17"}}},
+     "1에서 10000 사이의 정수를 입력하십시오.",
+     res::IDC_SAMPLES},
+    {"start, 2,000,000,000 samples",
+     res::IDC_START,
+     {{{res::IDC_SAMPLES, "2000000000"}}},
+     "1에서 10000 사이의 정수를 입력하십시오.",
+     res::IDC_SAMPLES},
+    {"start, no samples",
+     res::IDC_START,
+     {{{res::IDC_SAMPLES, "0"}}},
+     "1에서 10000 사이의 정수를 입력하십시오.",
+     res::IDC_SAMPLES},
+    {"start, target below the start",
+     res::IDC_START,
+     {{{res::IDC_START_STAR, "12"}, {res::IDC_TARGET_STAR, "11"}}},
+     "12에서 25 사이의 정수를 입력하십시오.",
+     res::IDC_TARGET_STAR},
+    {"cost table, level 91 is fine but the star catch is no number",
+     res::IDC_COST_TABLE,
+     {{{res::IDC_LEVEL, "91"}, {res::IDC_STARCATCH, "lots"}}},
+     "숫자를 입력하십시오.",
+     res::IDC_STARCATCH},
+    {"cost table, level 0",
+     res::IDC_COST_TABLE,
+     {{{res::IDC_LEVEL, "0"}}},
+     "1에서 200 사이의 정수를 입력하십시오.",
+     res::IDC_LEVEL},
+    {"exact, 20000 samples for 12 to 17",
+     res::IDC_EXACT,
+     {{{res::IDC_SAMPLES, "20000"}, {res::IDC_START_STAR, "12"}, {res::IDC_TARGET_STAR, "17"}}},
+     "1에서 10000 사이의 정수를 입력하십시오.",
+     res::IDC_SAMPLES},
+    {"exact, target no number",
+     res::IDC_EXACT,
+     {{{res::IDC_START_STAR, "5"}, {res::IDC_TARGET_STAR, "x"}}},
+     "정수를 입력하십시오.",
+     res::IDC_TARGET_STAR},
+};
+
 // The worked example of the cost table: radio buttons clicked, and rows the table must hold.
 struct CostTableColumn {
     const char* what;

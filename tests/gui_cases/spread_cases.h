@@ -54,13 +54,15 @@ inline constexpr ButtonStep kButtonSteps[] = {
     {"a superior run", {{{Act::Start}}}, true, 1},
     {"back to normal", {{{Act::Click, res::IDC_KIND_NORMAL}}}, false, 0},
     {"another run", {{{Act::Start}}}, true, 1},
-    // The start command resets the display before the run's check refuses the settings.
+    // A field the exchange rejects stops the start command after its message, before it resets the display: the
+    // run's results stay on show, and the button with them.
     {"target below start",
      {{{Act::Type, res::IDC_START_STAR, "12"}, {Act::Type, res::IDC_TARGET_STAR, "11"}, {Act::Start}}},
-     false,
+     true,
      1},
     {"a good run again", {{{Act::Type, res::IDC_TARGET_STAR, "13"}, {Act::Start}}}, true, 1},
-    {"no samples", {{{Act::Type, res::IDC_SAMPLES, "0"}, {Act::Start}}}, false, 1},
+    {"no samples", {{{Act::Type, res::IDC_SAMPLES, "0"}, {Act::Start}}}, true, 1},
+    {"switched to superior again", {{{Act::Click, res::IDC_KIND_SUPERIOR}}}, false, 0},
 };
 
 // Amounts typed into the budget field: the exchange's message for what is no amount, nullptr for a good one.

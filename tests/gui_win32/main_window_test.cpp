@@ -220,9 +220,8 @@ TEST_F(Win32DialogTest, TextThatIsNoNumberLeavesTheMemberAndBlanksAreAccepted) {
     Type(IDC_START_STAR, "3");
     BoxRecorder recorder;
     Click(IDC_COST_TABLE);
-    ASSERT_EQ(recorder.shown.size(), 2u) << "the message, then the table for the settings as they stand";
+    ASSERT_EQ(recorder.shown.size(), 1u) << "the message, and the command stops";
     EXPECT_EQ(recorder.shown[0].text, "숫자를 입력하십시오.");
-    EXPECT_EQ(recorder.shown[1].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(dialog->Settings().sampleCount, 12);
     EXPECT_EQ(dialog->Settings().starCatchBonus, 4.5);
     EXPECT_EQ(dialog->Settings().startStar, 0);

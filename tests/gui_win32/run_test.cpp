@@ -17,6 +17,18 @@ protected:
         Click(IDC_START);
     }
 
+    // What a run leaves on show: its figures, the progress line and gauge, and whether its deviation and spread are
+    // offered.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> shown;
+        for (int id : {IDC_MESO_MEAN, IDC_MESO_STDDEV, IDC_CHANCE_MEAN, IDC_FAIL_MEAN, IDC_DESTROY_MEAN, IDC_PROGRESS,
+                       IDC_GAUGE}) {
+            shown.push_back(Text(id));
+        }
+        for (int id : {IDC_MESO_STDDEV, IDC_SPREAD}) shown.push_back(Enabled(id) ? "on" : "off");
+        return shown;
+    }
+
     void ExpectResults(const ResultTexts& expected) {
         EXPECT_EQ(Text(IDC_MESO_MEAN), expected.mesoMean);
         EXPECT_EQ(Text(IDC_MESO_STDDEV), expected.mesoStdDev);
@@ -103,50 +115,32 @@ TEST_F(Win32RunTest, CloseRequestedDuringARunLeavesTheNoticeToShow) {
     EXPECT_TRUE(IsWindowVisible(Hwnd()));
 }
 
-TEST_F(Win32RunTest, RefusedSettingsResetTheDisplayAndShowNothing) {
-    Type(IDC_SAMPLES, "4");
-    {
+TEST_F(Win32RunTest, ARejectedFieldEndsTheCommandAfterItsMessage) {
+    for (const dialog_cases::RejectedCommandCase& c : dialog_cases::kRejectedCommandCases) {
+        SCOPED_TRACE(c.what);
+        SetUp();  // a fresh dialog per case
+        Type(IDC_SAMPLES, "3");
+        {
+            BoxRecorder recorder;
+            Start(21);  // a run whose results stay on show
+            ASSERT_EQ(recorder.shown.size(), 1u);
+        }
+        const std::vector<std::string> before = Shown();
+        for (const dialog_cases::TypedField& field : c.typed) {
+            if (field.controlId != 0) Type(field.controlId, field.text);
+        }
+        const std::uint32_t generator = RandomState();
         BoxRecorder recorder;
-        Start(5);
-        ASSERT_EQ(recorder.shown.size(), 1u);
+        ModalCloser closer(Hwnd());  // the analysis dialog, were it to open
+        Click(c.command);
+        ASSERT_EQ(recorder.shown.size(), 1u) << "the exchange's message, and no box after it";
+        EXPECT_EQ(recorder.shown[0].text, c.message);
+        EXPECT_EQ(recorder.shown[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_TRUE(closer.seen.empty()) << "no dialog opens";
+        EXPECT_EQ(GetFocus(), Control(c.failingField));
+        EXPECT_EQ(Shown(), before) << "the display is not reset";
+        EXPECT_EQ(RandomState(), generator) << "nothing is played";
     }
-    ASSERT_NE(Text(IDC_MESO_MEAN), "0 메소");
-    Type(IDC_SAMPLES, "1");
-    Type(IDC_START_STAR, "12");
-    Type(IDC_TARGET_STAR, "11");
-    BoxRecorder recorder;
-    Start(6);
-    ASSERT_EQ(recorder.shown.size(), 1u);
-    EXPECT_EQ(recorder.shown[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
-    ExpectResults({"0 메소", "0 메소", "0 회", "0 회", "0 회"});
-    EXPECT_EQ(Text(IDC_PROGRESS), "강화 0회, 표본 0번째");
-    EXPECT_EQ(Text(IDC_GAUGE), StarGaugeText(0, 25));
-    EXPECT_FALSE(Enabled(IDC_MESO_STDDEV)) << "one sample disables the deviation";
-}
-
-TEST_F(Win32RunTest, CountAboveTheFieldsRangeStillPlaysWithTheEarlierSettings) {
-    Type(IDC_SAMPLES, "20000");
-    Type(IDC_TARGET_STAR, "5");  // not reached by the stopped exchange
-    BoxRecorder recorder;
-    Start(12);
-    ASSERT_EQ(recorder.shown.size(), 2u);
-    EXPECT_EQ(recorder.shown[0].text, "1에서 10000 사이의 정수를 입력하십시오.");
-    EXPECT_EQ(recorder.shown[1].text, "입력한 조건의 강화를 완료하였습니다.");
-    const std::string progress = Text(IDC_PROGRESS);
-    EXPECT_NE(progress.find("10성까지 강화완료, 표본 20000번째 완료"), std::string::npos) << progress;
-}
-
-TEST_F(Win32RunTest, CountTooLargeForMemoryIsReportedAndNothingPlays) {
-    Type(IDC_SAMPLES, "2000000000");
-    BoxRecorder recorder;
-    Start(13);
-    ASSERT_EQ(recorder.shown.size(), 2u);
-    EXPECT_EQ(recorder.shown[0].text, "1에서 10000 사이의 정수를 입력하십시오.");
-    EXPECT_EQ(recorder.shown[1].text, "메모리가 부족합니다.");
-    EXPECT_EQ(recorder.shown[1].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
-    EXPECT_EQ(Text(IDC_PROGRESS), "강화 0회, 표본 0번째");
-    ExpectResults({"0 메소", "0 메소", "0 회", "0 회", "0 회"});
-    EXPECT_TRUE(IsWindowVisible(Hwnd()));
 }
 
 TEST_F(Win32RunTest, CostTableWorkedExampleForTheThreeOptionSets) {
@@ -199,14 +193,15 @@ TEST_F(Win32DeviationTest, DeviationControlsFollowTheSampleCountRunByRun) {
             EXPECT_EQ(Text(IDC_MESO_STDDEV), "0 메소");
         }
     }
-    // Zero samples: the range message, no run, and the deviation controls as they were.
+    // Zero samples: the range message, no run, and the deviation controls and figures of the last run as they were.
+    const std::string mean = Text(IDC_MESO_MEAN);
     Type(IDC_SAMPLES, "0");
     BoxRecorder recorder;
     Click(IDC_START);
     ASSERT_EQ(recorder.shown.size(), 1u);
     EXPECT_EQ(recorder.shown[0].text, "1에서 10000 사이의 정수를 입력하십시오.");
     EXPECT_TRUE(Enabled(IDC_MESO_STDDEV));
-    EXPECT_EQ(Text(IDC_MESO_MEAN), "0 메소");
+    EXPECT_EQ(Text(IDC_MESO_MEAN), mean);
 }
 
 TEST_F(Win32DeviationTest, ProgressTextsOfTheObserverReachTheControls) {
