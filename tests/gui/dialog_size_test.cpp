@@ -10,9 +10,8 @@
 #include "ui/spread_dialog.h"
 
 #include <QFontMetrics>
-#include <QScreen>
 #include <QLabel>
-
+#include <QScreen>
 
 namespace {
 

@@ -127,16 +127,16 @@ TEST_F(Win32DialogTest, TheTallestMessageBoxFits) {
     Type(res::IDC_LEVEL, "200");
     Type(res::IDC_TARGET_STAR, "25");
     bool seen = false;
-    platform::win32::SetMessageBoxHook([&](HWND owner, const std::wstring& text, const std::wstring& caption,
-                                           UINT type) {
-        ModalCloser closer(owner);
-        closer.act = [&](HWND box) {
-            seen = true;
-            ExpectFits(box, "cost table box");
-            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        };
-        return platform::win32::MessageBoxFittedToLines(owner, text.c_str(), caption.c_str(), type);
-    });
+    platform::win32::SetMessageBoxHook(
+        [&](HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+            ModalCloser closer(owner);
+            closer.act = [&](HWND box) {
+                seen = true;
+                ExpectFits(box, "cost table box");
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            };
+            return platform::win32::MessageBoxFittedToLines(owner, text.c_str(), caption.c_str(), type);
+        });
     Click(res::IDC_COST_TABLE);
     platform::win32::SetMessageBoxHook({});
     EXPECT_TRUE(seen);
