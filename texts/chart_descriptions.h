@@ -14,6 +14,9 @@
 
 inline constexpr const char* kSpreadChartName = "소비 메소 분포 그래프";
 inline constexpr const char* kExactChartName = "정확한 누적 비율 그래프";
+// The analysis dialog's tables, named as the pages that hold them.
+inline constexpr const char* kStarTableName = "별마다 비용";
+inline constexpr const char* kChoiceTableName = "선택 비교";
 
 // The spread dialog's chart of a run: its bars and cumulative share, with the exact curve beside them when the goal
 // ends; the run's median and 90th percentile, and the share of samples within the budget (BudgetShareText).

@@ -3,6 +3,7 @@
 #include "engine/setting_ranges.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
+#include "texts/chart_descriptions.h"
 #include "texts/exact_window_texts.h"
 #include "texts/result_texts.h"
 #include "ui/amount_chart.h"
@@ -19,6 +20,7 @@ using namespace res;
 using platform::Canvas;
 using platform::Color;
 using platform::TextAlign;
+using Kind = platform::AccessibleContent::Kind;
 
 struct AnalysisDialogMessageMap {
     using D = CAnalysisDlg;
@@ -103,6 +105,9 @@ bool CAnalysisDlg::OnInitDialog() {
     std::string summary = ChoiceSummaryText(choices_);
     while (!summary.empty() && summary.back() == '\n') summary.pop_back();
     SetDlgItemText(IDC_ANALYSIS_CHOICE_SUMMARY, summary);
+    // The tables as a screen reader reads them: a line per row; the cheapest choices after the choices' rows.
+    SetDlgItemAccessible(IDC_ANALYSIS_STARS, {Kind::Table, kStarTableName, "", SpokenRows(starCells_)});
+    SetDlgItemAccessible(IDC_ANALYSIS_CHOICES, {Kind::Table, kChoiceTableName, summary, SpokenRows(choiceCells_)});
     ShowBudgetShare();
     return true;
 }
@@ -111,6 +116,11 @@ void CAnalysisDlg::ShowBudgetShare() {
     const SpreadRow row = ExactBudgetRow(distribution_, static_cast<std::uint64_t>(budget_));
     SetDlgItemText(IDC_ANALYSIS_BUDGET_SHARE_LABEL, row.label + "  :");
     SetDlgItemText(IDC_ANALYSIS_BUDGET_SHARE, row.value);
+    // The chart's description tells where the budget falls and the share within it.
+    const std::string description =
+        nothingSpent_ ? std::string(kNothingSpentText)
+                      : ExactChartDescription(distribution_, axis_, static_cast<std::uint64_t>(budget_));
+    SetDlgItemAccessible(IDC_ANALYSIS_CHART, {Kind::Chart, kExactChartName, description, {}});
 }
 
 void CAnalysisDlg::OnBudgetApply() {

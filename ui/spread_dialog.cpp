@@ -3,6 +3,7 @@
 #include "engine/setting_ranges.h"
 #include "res/resource.h"
 #include "system/atomic_file.h"
+#include "texts/chart_descriptions.h"
 #include "texts/exact_window_texts.h"
 #include "texts/result_texts.h"
 #include "ui/amount_chart.h"
@@ -90,16 +91,26 @@ bool CSpreadDlg::OnInitDialog() {
     SetDlgItemText(IDC_SPREAD_NOTE, DistinctSamplesNote(figures_));
     SetDlgItemText(IDC_SPREAD_EXACT_CHECK, ExactMeanCheckText(figures_, analysis_, targetStar_));
     SetDlgItemText(IDC_BUDGET_SHARE_LABEL, std::string(kBudgetShareLabel) + "  :");
-    SetDlgItemText(IDC_BUDGET_SHARE,
-                   BudgetShareText(std::span(totals_.mesos.data(), static_cast<std::size_t>(sampleCount_)), budget_));
+    ShowBudgetShare();
     return true;
 }
 
 void CSpreadDlg::OnBudgetApply() {
     // A rejected amount has shown the exchange's message; the share stays that of the last good one.
     if (!UpdateData(true)) return;
-    SetDlgItemText(IDC_BUDGET_SHARE,
-                   BudgetShareText(std::span(totals_.mesos.data(), static_cast<std::size_t>(sampleCount_)), budget_));
+    ShowBudgetShare();
+}
+
+void CSpreadDlg::ShowBudgetShare() {
+    const std::string share =
+        BudgetShareText(std::span(totals_.mesos.data(), static_cast<std::size_t>(sampleCount_)), budget_);
+    SetDlgItemText(IDC_BUDGET_SHARE, share);
+    // The chart's description ends with the share within the budget.
+    SetDlgItemAccessible(IDC_SPREAD_CHART,
+                         {platform::AccessibleContent::Kind::Chart,
+                          kSpreadChartName,
+                          SpreadChartDescription(figures_, histogram_, exact_.has_value(), budget_, share),
+                          {}});
 }
 
 void CSpreadDlg::OnSaveCsv() {

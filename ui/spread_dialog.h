@@ -41,6 +41,7 @@ private:
     friend struct SpreadDialogMessageMap;
 
     void OnBudgetApply();
+    void ShowBudgetShare();
     void OnSaveCsv();
 
     const SampleTotals& totals_;

@@ -7,7 +7,9 @@
 #include "ui/platform/data_exchange.h"
 #include "ui/platform/dialog_window.h"
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -77,6 +79,13 @@ void Dialog::EnableDlgItem(int controlId, bool enable) {
 void Dialog::RedrawDlgItem(int controlId) {
     if (const DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr) {
         window_->RedrawControl(*control);
+    }
+}
+
+void Dialog::SetDlgItemAccessible(int controlId, AccessibleContent content) {
+    if (DialogWindow::Control* control = window_ ? window_->Find(controlId) : nullptr) {
+        control->content = std::make_shared<const AccessibleContent>(std::move(content));
+        window_->ShowAccessibleContent(*control);
     }
 }
 

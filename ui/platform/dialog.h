@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/platform/accessible_content.h"
 #include "ui/platform/icon.h"
 #include "ui/platform/message.h"
 
@@ -69,6 +70,8 @@ public:
     bool IsDlgItemEnabled(int controlId) const;
     // Draws a control the dialog draws itself again, with what its handler draws now.
     void RedrawDlgItem(int controlId);
+    // What a screen reader reads of a control the dialog draws itself; screen readers are told it changed.
+    void SetDlgItemAccessible(int controlId, AccessibleContent content);
     // Checks a radio button; the others of its group lose their check.
     void CheckRadioButton(int controlId);
     // Exactly 1 for a checked button, else 0.

@@ -5,6 +5,7 @@
 // scope and the close rules. A backend derives from it and does the rest with its toolkit (backend.h says what a
 // backend writes).
 #include "res/dialog_template.h"
+#include "ui/platform/accessible_content.h"
 #include "ui/platform/accessible_text.h"
 #include "ui/platform/canvas.h"
 #include "ui/platform/dialog.h"
@@ -34,6 +35,8 @@ public:
         bool dirty = false;
         // What a screen reader reads for it.
         AccessibleText accessible;
+        // For a control the dialog draws itself, what a screen reader reads instead: nullptr until the dialog says.
+        std::shared_ptr<const AccessibleContent> content;
     };
 
     Control* Find(int controlId);
@@ -81,6 +84,8 @@ public:
     virtual bool IsControlEnabled(const Control& control) const = 0;
     // Has a control the dialog draws itself drawn again, once the toolkit next paints.
     virtual void RedrawControl(const Control& control) = 0;
+    // Gives screen readers the control's new content (control.content) and tells them it changed.
+    virtual void ShowAccessibleContent(const Control& control) = 0;
     // Checks a radio button; the others of its group lose their check.
     virtual void CheckRadio(const Control& control) = 0;
     virtual bool IsChecked(const Control& control) const = 0;

@@ -2,6 +2,7 @@
 
 #include "ui/platform/canvas.h"
 #include "ui/platform/qt/dialog_font.h"
+#include "ui/platform/qt/owner_draw_area.h"
 #include "ui/platform/qt/qt_backend.h"
 #include "ui/platform/qt/qt_icon.h"
 
@@ -88,23 +89,6 @@ private:
     QPainter& painter_;
     const QWidget& widget_;
     QFontMetrics metrics_;
-};
-
-// A static that its dialog draws: each paint becomes the dialog's draw-item message.
-class OwnerDrawArea : public QWidget {
-public:
-    OwnerDrawArea(QtDialogWindow& window, int controlId) : QWidget(&window), window_(window), controlId_(controlId) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QtCanvas canvas(painter, *this);
-        window_.DrawItem(controlId_, canvas);
-    }
-
-private:
-    QtDialogWindow& window_;
-    int controlId_;
 };
 
 // The classic radio button sets its caption close to the circle; the layouts are drawn for that spacing.
@@ -267,7 +251,11 @@ QWidget* QtDialogWindow::MakeControl(const Control& control, Widgets& widgets, Q
         case res::ControlKind::Static: {
             if (definition.styles & res::kOwnerDraw) {
                 if (definition.styles & res::kGroup) currentGroup = nullptr;
-                return new OwnerDrawArea(*this, definition.id);
+                // Each paint becomes the dialog's draw-item message.
+                return new OwnerDrawArea(this, [this, id = definition.id](QPainter& painter, const QWidget& area) {
+                    QtCanvas canvas(painter, area);
+                    DrawItem(id, canvas);
+                });
             }
             auto* label = new QLabel(caption, this);
             label->setTextFormat(Qt::PlainText);
@@ -311,6 +299,10 @@ bool QtDialogWindow::IsControlEnabled(const Control& control) const {
 
 void QtDialogWindow::RedrawControl(const Control& control) {
     WidgetsOf(control).widget->update();
+}
+
+void QtDialogWindow::ShowAccessibleContent(const Control& control) {
+    if (auto* area = dynamic_cast<OwnerDrawArea*>(WidgetsOf(control).widget)) area->SetContent(control.content);
 }
 
 void QtDialogWindow::CheckRadio(const Control& control) {

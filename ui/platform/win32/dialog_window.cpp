@@ -330,6 +330,10 @@ void Win32DialogWindow::RedrawControl(const Control& control) {
     if (HWND hwnd = HandleOf(control)) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+void Win32DialogWindow::ShowAccessibleContent(const Control& control) {
+    win32::AnswerAccessibleContent(HandleOf(control), control.content);
+}
+
 void Win32DialogWindow::CheckRadio(const Control& control) {
     HWND checked = HandleOf(control);
     if (checked == nullptr) return;

@@ -26,6 +26,7 @@ public:
     void EnableControl(const Control& control, bool enable) override;
     bool IsControlEnabled(const Control& control) const override;
     void RedrawControl(const Control& control) override;
+    void ShowAccessibleContent(const Control& control) override;
     void CheckRadio(const Control& control) override;
     bool IsChecked(const Control& control) const override;
     void FocusAndSelect(const Control& control) override;
