@@ -1,6 +1,7 @@
 // Every dialog and message box fits the screen it is run on: ctest runs this on an offscreen screen of 1366x768 at
 // 100% and on one of 1920x1080 with QT_SCALE_FACTOR=1.5.
 #include "engine/analysis/goal_analysis.h"
+#include "engine/fast/run_paths.h"
 #include "engine/run.h"
 #include "find_named.h"
 #include "main_dialog_fixture.h"

@@ -4,6 +4,7 @@
 // toolkit's accessible objects in-process and plays these. No toolkit here.
 #include "engine/analysis/goal_analysis.h"
 #include "engine/random.h"
+#include "engine/fast/run_paths.h"
 #include "engine/run.h"
 #include "res/resource.h"
 #include "texts/chart_descriptions.h"

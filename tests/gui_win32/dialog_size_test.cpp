@@ -2,6 +2,7 @@
 // this at 96 dots per inch for a 1366x768 screen and in a prefix of 144 dots per inch (150%) for a 1920x1080 one
 // (MELVORA_SCREEN names the screen).
 #include "engine/analysis/goal_analysis.h"
+#include "engine/fast/run_paths.h"
 #include "engine/run.h"
 #include "texts/exact_texts.h"
 #include "ui/about_dialog.h"
