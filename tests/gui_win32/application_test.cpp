@@ -8,6 +8,8 @@ namespace {
 struct Watch {
     HWND main = nullptr;
     int ticks = 0;
+    int unfocusedTicks = 0;
+    bool keysSent = false;
     bool visibleAfterEscape = false;
     std::string title;
     bool iconSet = false;
@@ -37,8 +39,18 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
         if (watch->main == nullptr) return;
         watch->title = WindowText(watch->main);
         watch->iconSet = SendMessageW(watch->main, WM_GETICON, ICON_BIG, 0) != 0;
-        PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
-        PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
+    }
+    // The keys go to the focused field, which there is only once the system has activated the window.
+    if (!watch->keysSent) {
+        HWND focus = GetFocus();
+        if (focus == nullptr || !IsChild(watch->main, focus)) {
+            // Ten seconds without the focus: closed, so that the test fails rather than hangs.
+            if (++watch->unfocusedTicks == 500) PostMessageW(watch->main, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return;
+        }
+        PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 1);
+        watch->keysSent = true;
         return;
     }
     if (++watch->ticks == 3) {
@@ -58,6 +70,7 @@ TEST(Application, RunsTheMainWindowModallyAndEndsWhenItCloses) {
     KillTimer(nullptr, timer);
     watch = nullptr;
     ASSERT_NE(seen.main, nullptr);
+    EXPECT_TRUE(seen.keysSent) << "the window's field never had the focus";
     EXPECT_EQ(seen.title, "멜보라 시뮬");
     EXPECT_TRUE(seen.iconSet);
     EXPECT_TRUE(seen.visibleAfterEscape) << "Escape and Enter do not end the main window";

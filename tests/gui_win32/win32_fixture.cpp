@@ -2,6 +2,7 @@
 
 #include "ui/platform/win32/message_box_fit.h"
 
+#include <algorithm>
 #include <cstdint>
 
 using platform::win32::Narrow;
@@ -68,6 +69,13 @@ void ModalCloser::Poll() {
         },
         reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr || search.found == last_) return;
+    // Acted on once the system has made it the active window, as a user's keys and clicks would find it; after ten
+    // seconds without, all the same, so that a test fails on what it checks rather than hangs.
+    if (search.found != waiting_) {
+        waiting_ = search.found;
+        seenAt_ = GetTickCount64();
+    }
+    if (GetActiveWindow() != search.found && GetTickCount64() - seenAt_ < 10000) return;
     last_ = search.found;
     Seen record{WindowText(search.found), {}};
     for (HWND child = GetWindow(search.found, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -90,7 +98,10 @@ void Win32DialogTest::SetUp() {
     dialog->Create();
     ASSERT_NE(dialog->Window(), nullptr);
     ASSERT_NE(Hwnd(), nullptr);
-    Pump();
+    // A new window is activated, and its first field focused, when the system gets round to it: under wine, after
+    // the desktop process has seen the window, which takes seconds while the prefix is still being made.
+    ASSERT_TRUE(WaitFor([this] { return GetActiveWindow() == Hwnd() && GetFocus() != nullptr; }))
+        << "the dialog was not activated (active window " << GetActiveWindow() << ", focus " << GetFocus() << ")";
 }
 
 void Win32DialogTest::TearDown() {
@@ -128,6 +139,19 @@ void Win32DialogTest::Pump() {
         if (dialog && dialog->Window() != nullptr && Hwnd() != nullptr && IsDialogMessageW(Hwnd(), &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
+    }
+}
+
+bool Win32DialogTest::WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        Pump();
+        if (condition()) return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return false;
+        // Sleeps until a message comes, or at most 50 ms: some changes (the focus) come with no message here.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 50)),
+                                  QS_ALLINPUT);
     }
 }
 

@@ -37,7 +37,8 @@ public:
 };
 
 // Closes modal dialogs (the about box) that open while a test waits for a call to return: a thread timer finds the
-// dialog, records its caption and texts, and then acts on it (by default its OK button).
+// dialog, waits for it to be the active window, records its caption and texts, and then acts on it (by default its
+// OK button).
 class ModalCloser {
 public:
     struct Seen {
@@ -59,6 +60,8 @@ private:
 
     HWND main_;
     HWND last_ = nullptr;
+    HWND waiting_ = nullptr;
+    ULONGLONG seenAt_ = 0;
     UINT_PTR timer_ = 0;
 };
 
@@ -82,6 +85,9 @@ protected:
     void PressKey(WPARAM virtualKey);
     // Lets every message waiting for the dialog be handled.
     void Pump();
+    // Handles messages as they come until the condition holds; false when it still does not after the timeout.
+    // What the system does on its own time (activating a new window, giving it the focus) is waited for this way.
+    bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 
     std::unique_ptr<CmelvoraDlg> dialog;
 };
