@@ -133,7 +133,7 @@ int RunExact(const CliOptions& options, std::ostream& out, std::ostream& err) {
         WriteCurveCsv(out, distribution);
         return 0;
     }
-    out << ResultLines(ExactResultTexts(analysis.means)) << ExactSpreadLines(analysis, distribution);
+    out << ResultLines(ExactResultTexts(analysis.printedMeans)) << ExactSpreadLines(analysis, distribution);
     for (const std::int64_t budget : options.budgets) {
         const SpreadRow row = ExactBudgetRow(distribution, static_cast<std::uint64_t>(budget));
         out << row.label << "  : " << row.value << "\n";

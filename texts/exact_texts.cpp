@@ -58,14 +58,23 @@ std::string ChoiceName(const ChoiceRow& row) {
 
 }  // namespace
 
-ResultTexts ExactResultTexts(const GoalMeans& means) {
+ResultTexts ExactResultTexts(const PrintedMeans& means) {
     ResultTexts texts;
-    texts.mesoMean = AmountText(WholeMesos(means.mesos));
-    texts.mesoStdDev = AmountText(WholeMesos(means.mesosStdDev));
-    texts.chanceMean = MeanCountText(means.chanceTimes);
-    texts.failMean = MeanCountText(means.failures);
-    texts.destroyMean = MeanCountText(means.destructions);
+    texts.mesoMean = AmountText(means.mesos.units);
+    texts.mesoStdDev = AmountText(means.mesosStdDev.units);
+    texts.chanceMean = DecimalText(means.chanceTimes) + " 회";
+    texts.failMean = DecimalText(means.failures) + " 회";
+    texts.destroyMean = DecimalText(means.destructions) + " 회";
     return texts;
+}
+
+std::string DecimalText(const ExactDecimal& figure) {
+    std::string digits = std::to_string(figure.units);
+    const auto decimals = static_cast<std::size_t>(std::max(figure.decimals, 0));
+    if (decimals == 0) return digits;
+    if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
+    digits.insert(digits.size() - decimals, 1, '.');
+    return digits;
 }
 
 std::string AmountBracketText(const AmountBracket& bracket) {
@@ -82,14 +91,14 @@ std::string ShareBracketText(const ShareBracket& bracket) {
 }
 
 std::vector<SpreadRow> ExactSpreadRows(const GoalAnalysis& analysis, const CostDistribution& distribution) {
-    std::vector<SpreadRow> rows = {{kSpreadMeanLabel, AmountText(WholeMesos(analysis.means.mesos))}};
+    std::vector<SpreadRow> rows = {{kSpreadMeanLabel, AmountText(analysis.printedMeans.mesos.units)}};
     for (std::size_t i = 0; i < std::size(kReportedPercentiles); ++i) {
         const std::string label = i < std::size(kSpreadPercentileLabels) ? kSpreadPercentileLabels[i] : kP999Label;
         rows.push_back({label, AmountBracketText(distribution.Percentile(kReportedPercentiles[i]))});
     }
-    for (std::size_t d = 0; d < 3; ++d)
-        rows.push_back({DestructionLabel(d), PercentText(analysis.destructionCounts[d])});
-    rows.push_back({DestructionLabel(3), PercentText(analysis.threeOrMoreDestructions)});
+    for (std::size_t d = 0; d < 4; ++d) {
+        rows.push_back({DestructionLabel(d), DecimalText(analysis.printedDestructionShares[d]) + "%"});
+    }
     return rows;
 }
 
@@ -131,10 +140,11 @@ std::string TableText(const TextTable& table) {
 }
 
 TextTable StarTable(const GoalAnalysis& analysis) {
+    if (analysis.perStar.empty()) return {{kNoAttemptText}};
     TextTable table = {{"별", "시도(평균)", "소비 메소(평균)", "파괴 확률"}};
     for (const StarFigures& star : analysis.perStar) {
-        table.push_back({std::to_string(star.star) + "성", FixedText(star.attempts, 3), AmountText(WholeMesos(star.mesos)),
-                         PercentText(star.destructionChance)});
+        table.push_back({std::to_string(star.star) + "성", DecimalText(star.printedAttempts),
+                         AmountText(star.printedMesos.units), DecimalText(star.printedDestructionChance) + "%"});
     }
     return table;
 }
@@ -147,9 +157,10 @@ TextTable ChoiceTableCells(const ChoiceTable& choices) {
         if (row.neverEnds) {
             cells.insert(cells.end(), {"끝나지 않음", "-", "-", "-", "-"});
         } else {
-            cells.insert(cells.end(), {AmountText(WholeMesos(row.meanMesos)), AmountBracketTextWithin(row.median, 0.01),
-                                       AmountBracketTextWithin(row.p90, 0.01), PercentText(row.noDestructionChance),
-                                       FixedText(row.meanDestructions, 6) + " 회"});
+            cells.insert(cells.end(),
+                         {AmountText(row.printedMeanMesos.units), AmountBracketTextWithin(row.median, 0.01),
+                          AmountBracketTextWithin(row.p90, 0.01), DecimalText(row.printedNoDestruction) + "%",
+                          DecimalText(row.printedMeanDestructions) + " 회"});
         }
         cells.push_back(row.current ? kCurrentChoiceMark : "");
         table.push_back(std::move(cells));

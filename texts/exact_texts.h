@@ -13,13 +13,16 @@
 
 // The texts of the exact analysis, for the runner's --exact and --compare and for the window's analysis dialog.
 //
-// A mean of mesos is a double here, not a sum of whole samples; it is shown as the window shows every mean: truncated
-// toward zero to whole mesos ("1,234,567 메소"). A percentile is shown as the middle of its bracket, truncated, when
-// the bracket is within the goal (0.1% of the amount); otherwise as "low ~ high" with both ends. A share is shown as
-// a percent with two decimals when its bracket is within 0.0001, otherwise as "low% ~ high%".
+// The means, the per-star table and the destruction shares come from the analysis as their printed digits, decided
+// exactly (ExactDecimal); a mean of mesos is shown as the window shows every mean, in whole mesos ("1,234,567 메소"). A
+// percentile is shown as the middle of its bracket, truncated, when the bracket is within the goal (0.1% of the
+// amount); otherwise as "low ~ high" with both ends. A share is shown as a percent with two decimals when its bracket
+// is within 0.0001, otherwise as "low% ~ high%".
 
 // The five result texts in the forms the window shows after a run, from the exact means.
-ResultTexts ExactResultTexts(const GoalMeans& means);
+ResultTexts ExactResultTexts(const PrintedMeans& means);
+// An exact figure's digits: "12.345000" for 12345000 units of 10^-6.
+std::string DecimalText(const ExactDecimal& figure);
 
 // "1,234,567 메소", or "1,230,000 메소 ~ 1,240,000 메소" when the bracket is wider than the goal, or
 // "1,230,000 메소 이상" past the amounts the curve covers.
@@ -46,8 +49,10 @@ SpreadRow ExactBudgetRow(const CostDistribution& distribution, std::uint64_t bud
 using TextTable = std::vector<std::vector<std::string>>;
 std::string TableText(const TextTable& table);
 
-// Per star: attempts, mesos and the chance of a destruction there.
+// Per star: attempts, mesos and the chance of a destruction there. A goal whose start is its target makes no attempt:
+// its table is the one line kNoAttemptText instead of a heading with nothing under it.
 TextTable StarTable(const GoalAnalysis& analysis);
+inline constexpr const char* kNoAttemptText = "시작과 목표가 같아 강화를 시도하지 않습니다.";
 // The six choices: guard, star catch, mean, median, 90th percentile, no destruction, mean destructions; the current
 // choice marked with "◀ 현재", and below it the cheapest by mean and by 90th percentile named.
 TextTable ChoiceTableCells(const ChoiceTable& table);

@@ -22,11 +22,11 @@ std::string ExactChartLegend(bool logarithmic) {
 
 std::string ExactMeanCheckText(const SpreadFigures& run, const GoalAnalysis& exact, std::int32_t targetStar) {
     if (exact.neverEnds) return NeverEndingText(exact, targetStar);
-    const std::string mean = AmountText(WholeMesos(exact.means.mesos));
+    const std::uint64_t whole = exact.printedMeans.mesos.units;
+    const std::string mean = AmountText(whole);
     if (!run.hasInterval) {
         return "정확한 평균은 " + mean + "입니다. 서로 다른 표본이 하나뿐이라 신뢰구간과 비교할 수 없습니다.";
     }
-    const std::uint64_t whole = WholeMesos(exact.means.mesos);
     const bool inside = run.intervalLow <= whole && whole <= run.intervalHigh;
     return "정확한 평균 " + mean + "가 이 실행의 평균의 95% 신뢰구간 " + (inside ? "안에" : "밖에") + " 있습니다.";
 }

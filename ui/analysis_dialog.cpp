@@ -37,8 +37,8 @@ namespace {
 constexpr Color kBudgetLine{90, 90, 90};
 
 // The budget field starts at the mean in whole mesos, as the figures show it, within the budget's range.
-std::int64_t MeanBudget(double mesos) {
-    const std::uint64_t whole = WholeMesos(mesos);
+std::int64_t MeanBudget(const ExactDecimal& mean) {
+    const std::uint64_t whole = mean.units;
     constexpr auto kLargest = static_cast<std::uint64_t>(setting_ranges::kBudget.high);
     return static_cast<std::int64_t>(std::min(whole, kLargest));
 }
@@ -57,7 +57,7 @@ CAnalysisDlg::CAnalysisDlg(const SimSettings& settings, GoalAnalysis analysis)
       choices_(CompareChoices(settings)),
       starCells_(StarTable(analysis_)),
       choiceCells_(ChoiceTableCells(choices_)),
-      budget_(MeanBudget(analysis_.means.mesos)) {
+      budget_(MeanBudget(analysis_.printedMeans.mesos)) {
     for (std::size_t i = 0; i < choices_.rows.size(); ++i) {
         if (choices_.rows[i].current) currentChoice_ = static_cast<int>(i);
     }
@@ -81,7 +81,7 @@ void CAnalysisDlg::DoDataExchange(platform::DataExchange& exchange) {
 bool CAnalysisDlg::OnInitDialog() {
     platform::Dialog::OnInitDialog();
     // The lines of --exact: the five results as the main window labels them, then the spread, computed exactly.
-    const ResultTexts results = ExactResultTexts(analysis_.means);
+    const ResultTexts results = ExactResultTexts(analysis_.printedMeans);
     std::vector<SpreadRow> rows = {
         {MainLabel(IDC_MESO_MEAN_LABEL), results.mesoMean},  {MainLabel(IDC_MESO_STDDEV_LABEL), results.mesoStdDev},
         {MainLabel(IDC_CHANCE_LABEL), results.chanceMean},   {MainLabel(IDC_FAIL_LABEL), results.failMean},

@@ -38,6 +38,9 @@ ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth, co
             row.meanMesos = analysis.means.mesos;
             row.meanDestructions = analysis.means.destructions;
             row.noDestructionChance = analysis.destructionCounts.front();
+            row.printedMeanMesos = analysis.printedMeans.mesos;
+            row.printedNoDestruction = analysis.printedDestructionShares[0];
+            row.printedMeanDestructions = analysis.printedMeans.destructions;
             const CostDistribution d = ComputeCostDistribution(s, options);
             row.median = d.Percentile(0.5);
             row.p90 = d.Percentile(0.9);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis/cost_distribution.h"
+#include "engine/analysis/exact_decimal.h"
 #include "engine/settings.h"
 
 #include <array>
@@ -20,6 +21,11 @@ struct ChoiceRow {
     AmountBracket p90;
     double noDestructionChance = 0.0;
     double meanDestructions = 0.0;
+    // As printed (goal_analysis.h): the mean in whole mesos, the chance of no destruction as a percent to two
+    // decimals, the mean destructions to six.
+    ExactDecimal printedMeanMesos;
+    ExactDecimal printedNoDestruction;
+    ExactDecimal printedMeanDestructions;
 };
 
 struct ChoiceTable {

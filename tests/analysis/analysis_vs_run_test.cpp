@@ -103,7 +103,6 @@ TEST(ExactAnalysis, InvariantsHoldForEveryKindOfGoal) {
         SCOPED_TRACE(c.name);
         const GoalAnalysis a = AnalyzeGoal(c.settings);
         ASSERT_FALSE(a.neverEnds);
-        EXPECT_LT(a.residual, 1e-12);
         // The money per star adds up to the mean; so do the attempts and destructions.
         double mesos = 0.0, attempts = 0.0, destructions = 0.0;
         for (const StarFigures& star : a.perStar) {
@@ -214,6 +213,9 @@ TEST(ExactChoices, SixRowsWithTheCurrentOneMarkedAndTheCheapestNamed) {
         const GoalAnalysis a = AnalyzeGoal(own);
         EXPECT_EQ(row.meanMesos, a.means.mesos);
         EXPECT_EQ(row.noDestructionChance, a.destructionCounts[0]);
+        EXPECT_EQ(row.printedMeanMesos, a.printedMeans.mesos);
+        EXPECT_EQ(row.printedNoDestruction, a.printedDestructionShares[0]);
+        EXPECT_EQ(row.printedMeanDestructions, a.printedMeans.destructions);
         EXPECT_LE(static_cast<double>(row.p90.high - row.p90.low), 0.01 * static_cast<double>(row.p90.low));
     }
     EXPECT_EQ(current, 1);

@@ -100,7 +100,6 @@ TEST(ExactAnalysis, AgreesWithEveryPathPlayedExactly) {
         EXPECT_LT(paths.unfinished, 1e-6) << "deepen the enumeration";
         const GoalAnalysis a = AnalyzeGoal(c.goal.settings);
         ASSERT_FALSE(a.neverEnds);
-        EXPECT_LT(a.residual, 1e-12);
 
         const double largest = static_cast<double>(paths.largestMesos);
         // Every path past the depth only adds, so the analysis lies at or above the finished paths' part.

@@ -42,7 +42,7 @@ TEST(CliExact, PrintsTheResultLinesTheSpreadAndTheStarTableOfTheAnalysis) {
     const GoalAnalysis a = AnalyzeGoal(s);
     const CostDistribution d = ComputeCostDistribution(s);
     EXPECT_EQ(printed.out,
-              ResultLines(ExactResultTexts(a.means)) + ExactSpreadLines(a, d) + "\n" + TableText(StarTable(a)));
+              ResultLines(ExactResultTexts(a.printedMeans)) + ExactSpreadLines(a, d) + "\n" + TableText(StarTable(a)));
     // The same labels as the window's results and --stats.
     EXPECT_EQ(Lines(printed.out)[0].rfind("11-1. 소비 메소(평균)  : ", 0), 0u);
     EXPECT_NE(printed.out.find("소비 메소(중앙값)  : "), std::string::npos);

@@ -82,7 +82,7 @@ TEST_F(ExactButtonTest, ShowsTheRunnersExactLinesAndTables) {
         const std::size_t tables = runner.find("\n\n");
         ASSERT_NE(tables, std::string::npos);
         EXPECT_EQ(shown, Utf8(runner.substr(0, tables + 1)));
-        EXPECT_EQ(budget.toLongLong(), static_cast<std::int64_t>(AnalyzeGoal(settings).means.mesos));
+        EXPECT_EQ(budget.toLongLong(), static_cast<std::int64_t>(AnalyzeGoal(settings).printedMeans.mesos.units));
 
         // The tables are those of --exact and --compare, and every cell is drawn.
         CAnalysisDlg direct(settings, AnalyzeGoal(settings));

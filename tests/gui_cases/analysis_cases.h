@@ -27,7 +27,9 @@ inline constexpr Goal kGoals[] = {
     {"100% event, no star catch, 0 to 16",
      {{{res::IDC_STARCATCH, "0"}, {res::IDC_TARGET_STAR, "16"}}},
      {res::IDC_EVENT_100}},
-    {"superior 0 to 12", {{{res::IDC_TARGET_STAR, "12"}}}, {res::IDC_KIND_SUPERIOR}},
+    {"superior 0 to 12",
+     {{{res::IDC_START_STAR, "0"}, {res::IDC_TARGET_STAR, "12"}}},
+     {res::IDC_KIND_SUPERIOR}},
     {"start equal to target", {{{res::IDC_START_STAR, "7"}, {res::IDC_TARGET_STAR, "7"}}}, {}},
 };
 

@@ -73,7 +73,7 @@ TEST_F(Win32AnalysisTest, ShowsTheRunnersExactLinesAndDrawsItsChartAndTables) {
         EXPECT_EQ(closer.seen[0].caption, "소비 메소 정확 계산");
 
         const SimSettings settings = Analysed();
-        EXPECT_EQ(std::stoll(budget), static_cast<std::int64_t>(AnalyzeGoal(settings).means.mesos));
+        EXPECT_EQ(std::stoll(budget), static_cast<std::int64_t>(AnalyzeGoal(settings).printedMeans.mesos.units));
         const std::string runner = RunnerOutput(settings, Method::Exact, std::stoll(budget));
         EXPECT_EQ(shown, runner.substr(0, runner.find("\n\n") + 1));
         const bool nothingSpent = settings.startStar == settings.targetStar;
@@ -144,7 +144,7 @@ TEST_F(Win32AnalysisTest, BudgetGetsTheExchangesMessagesAndTheExactShare) {
 
     const SimSettings settings = Analysed();
     const CostDistribution distribution = ComputeCostDistribution(settings);
-    auto budget = static_cast<std::int64_t>(AnalyzeGoal(settings).means.mesos);
+    auto budget = static_cast<std::int64_t>(AnalyzeGoal(settings).printedMeans.mesos.units);
     for (std::size_t i = 0; i < seen.size(); ++i) {
         const spread_cases::BudgetCase& c = spread_cases::kBudgetCases[i];
         SCOPED_TRACE(c.typed);

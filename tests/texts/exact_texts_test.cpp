@@ -6,20 +6,23 @@
 
 namespace {
 
-TEST(ExactTexts, MeansInTheWindowsFormsTruncatedTowardZero) {
-    GoalMeans means;
-    means.mesos = 1234567.999;
-    means.mesosStdDev = 10.99;
-    means.chanceTimes = 0.5;
-    means.failures = 1.0;
-    means.destructions = 1.0 / 3.0;
+TEST(ExactTexts, MeansInTheWindowsFormsFromTheirExactDigits) {
+    PrintedMeans means;
+    means.mesos = {1675035301176392, 0};
+    means.mesosStdDev = {10, 0};
+    means.chanceTimes = {500000, 6};
+    means.failures = {1000000, 6};
+    means.destructions = {931482605824, 6};
     const ResultTexts texts = ExactResultTexts(means);
-    EXPECT_EQ(texts.mesoMean, "1,234,567 메소");
+    EXPECT_EQ(texts.mesoMean, "1,675,035,301,176,392 메소");
     EXPECT_EQ(texts.mesoStdDev, "10 메소");
     EXPECT_EQ(texts.chanceMean, "0.500000 회");
     EXPECT_EQ(texts.failMean, "1.000000 회");
-    EXPECT_EQ(texts.destroyMean, "0.333333 회");
-    EXPECT_EQ(ExactResultTexts(GoalMeans{}).mesoMean, "0 메소");
+    EXPECT_EQ(texts.destroyMean, "931482.605824 회");
+    EXPECT_EQ(ExactResultTexts(PrintedMeans{}).mesoMean, "0 메소");
+    EXPECT_EQ(DecimalText({0, 2}), "0.00");
+    EXPECT_EQ(DecimalText({7, 3}), "0.007");
+    EXPECT_EQ(DecimalText({10000, 2}), "100.00");
 }
 
 TEST(ExactTexts, BracketsShowOneFigureWithinTheGoalAndBothEndsBeyondIt) {
@@ -56,14 +59,16 @@ TEST(ExactTexts, SpreadRowsShareTheRunsLabels) {
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(exact[i].label, run[i].label);
     EXPECT_EQ(exact[6].label, kP999Label);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(exact[7 + i].label, run[7 + i].label);
-    EXPECT_EQ(exact[7].value, PercentText(a.destructionCounts[0]));
+    EXPECT_EQ(exact[7].value, DecimalText(a.printedDestructionShares[0]) + "%");
 }
 
 TEST(ExactTexts, TablesPadHangulAsTwoColumns) {
     EXPECT_EQ(TableText({{"별", "a"}, {"12성", "bb"}}), "별     a\n12성  bb\n");
     GoalAnalysis a;
-    a.perStar = {{12, 2.5, 1234.9, 0.1, 0.125}};
+    a.perStar = {{12, 2.5, 1234.9, 0.1, 0.125, {2500, 3}, {1234, 0}, {1250, 2}}};
     EXPECT_EQ(StarTable(a)[1], (std::vector<std::string>{"12성", "2.500", "1,234 메소", "12.50%"}));
+    // A goal whose start is its target makes no attempt: a line says so instead of a heading with no rows.
+    EXPECT_EQ(TableText(StarTable(GoalAnalysis{})), std::string(kNoAttemptText) + "\n");
 }
 
 TEST(ExactTexts, NeverEndingAndTheCurveOfACertainZero) {

@@ -14,24 +14,23 @@ TEST(ExactMeanCheck, SaysWhereTheExactMeanFallsAgainstTheIntervalAsBothAreShown)
     run.intervalHigh = 2'000;
     struct Case {
         const char* what;
-        double exactMean;
+        std::uint64_t exactMean;  // as printed: whole mesos
         bool hasInterval;
         const char* text;
     };
     const Case cases[] = {
-        {"inside", 1'500.0, true, "정확한 평균 1,500 메소가 이 실행의 평균의 95% 신뢰구간 안에 있습니다."},
-        {"on the low end", 1'000.0, true, "정확한 평균 1,000 메소가 이 실행의 평균의 95% 신뢰구간 안에 있습니다."},
-        // Both are whole mesos as shown: a mean a fraction above the high end reads as the high end.
-        {"on the high end", 2'000.9, true, "정확한 평균 2,000 메소가 이 실행의 평균의 95% 신뢰구간 안에 있습니다."},
-        {"just below", 999.9, true, "정확한 평균 999 메소가 이 실행의 평균의 95% 신뢰구간 밖에 있습니다."},
-        {"above", 2'001.0, true, "정확한 평균 2,001 메소가 이 실행의 평균의 95% 신뢰구간 밖에 있습니다."},
-        {"no interval", 1'500.0, false,
+        {"inside", 1'500, true, "정확한 평균 1,500 메소가 이 실행의 평균의 95% 신뢰구간 안에 있습니다."},
+        {"on the low end", 1'000, true, "정확한 평균 1,000 메소가 이 실행의 평균의 95% 신뢰구간 안에 있습니다."},
+        {"on the high end", 2'000, true, "정확한 평균 2,000 메소가 이 실행의 평균의 95% 신뢰구간 안에 있습니다."},
+        {"just below", 999, true, "정확한 평균 999 메소가 이 실행의 평균의 95% 신뢰구간 밖에 있습니다."},
+        {"above", 2'001, true, "정확한 평균 2,001 메소가 이 실행의 평균의 95% 신뢰구간 밖에 있습니다."},
+        {"no interval", 1'500, false,
          "정확한 평균은 1,500 메소입니다. 서로 다른 표본이 하나뿐이라 신뢰구간과 비교할 수 없습니다."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GoalAnalysis exact;
-        exact.means.mesos = c.exactMean;
+        exact.printedMeans.mesos = {c.exactMean, 0};
         run.hasInterval = c.hasInterval;
         EXPECT_EQ(ExactMeanCheckText(run, exact, 17), c.text);
     }
