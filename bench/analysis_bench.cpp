@@ -1,4 +1,5 @@
-// The exact analysis on one core: the means, per-star table and destruction counts (every goal under a millisecond),
+// The exact analysis on one core: the means, per-star table and destruction counts (every goal under a millisecond;
+// a sweep of goals across the options says how slow the slowest is and how often the exact rational solve runs),
 // the cumulative curve with its brackets, and the table of six choices; beside them the sampled answer to the same
 // question, a run of 0 -> 25 with 10,000 samples, and how many times longer it takes than the exact one. The curve's
 // counters say how far its brackets came: the widest percentile bracket relative to its amount (the goal is 0.1%),
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -42,6 +44,54 @@ const NamedGoal kGoals[] = {
 
 void ExactMeans(benchmark::State& state, SimSettings settings) {
     for (auto _ : state) benchmark::DoNotOptimize(AnalyzeGoal(settings));
+}
+
+// The means of a sweep of goals across the options: how long the slowest takes, and how often a printed figure's
+// proven interval holds a printed boundary, so that the exact rational solve decides it.
+void MeansSweep(benchmark::State& state) {
+    std::vector<SimSettings> goals;
+    for (const ItemKind kind : {ItemKind::Normal, ItemKind::Superior}) {
+        for (const int level : {100, 130, 150, 200}) {
+            const int limit = StarLimit(level, kind);
+            for (const int start : {0, 5, 10, 12, 15, 17, 20, 22}) {
+                for (int target = start + 1; target <= limit; ++target) {
+                    for (const double bonus : {0.0, 4.5}) {
+                        for (const int guard : {100, 12, 15}) {
+                            for (const int options : {0, 1, 2}) {
+                                SimSettings s = Goal(start, target, bonus, kind);
+                                s.itemLevel = level;
+                                s.starLimit = limit;
+                                s.firstGuardedStar = guard;
+                                s.event100 = options == 1;
+                                if (options == 2) {
+                                    s.eventDiscount = 30;
+                                    s.mvpDiscount = 10;
+                                    s.pcRoomDiscount = 5;
+                                }
+                                goals.push_back(s);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    double slowest = 0.0;
+    int fallbacks = 0, undecided = 0;
+    for (auto _ : state) {
+        for (const SimSettings& s : goals) {
+            const auto begin = std::chrono::steady_clock::now();
+            const GoalAnalysis a = AnalyzeGoal(s);
+            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - begin;
+            slowest = std::max(slowest, took.count());
+            fallbacks += a.undecidedFigures > 0 ? 1 : 0;
+            undecided += a.undecidedFigures;
+        }
+    }
+    state.counters["goals"] = static_cast<double>(goals.size());
+    state.counters["slowest_us"] = slowest;
+    state.counters["goals_falling_back"] = fallbacks;
+    state.counters["figures_undecided"] = undecided;
 }
 
 void ExactCurve(benchmark::State& state, SimSettings settings) {
@@ -98,6 +148,7 @@ int Register() {
         benchmark::RegisterBenchmark((std::string("means/") + g.name).c_str(), ExactMeans, g.settings)
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("means/sweep", MeansSweep)->Unit(benchmark::kMillisecond)->Iterations(1);
     for (const NamedGoal& g : kGoals) {
         benchmark::RegisterBenchmark((std::string("curve/") + g.name).c_str(), ExactCurve, g.settings)
             ->Unit(benchmark::kMillisecond)

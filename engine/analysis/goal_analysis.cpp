@@ -40,6 +40,42 @@ std::vector<bool> CanFinish(const GoalChain& chain) {
     return finishes;
 }
 
+// The states every sample starting from `source` passes exactly once: every way from there to the target passes
+// them (so, as the goal ends, every sample reaches them) and no way leads from them back to them. A star of the 100%
+// event just below the target is one: its attempts are exactly 1 and its mesos exactly its charge, which no bound
+// around a computed value could decide.
+std::vector<bool> VisitedOnce(const GoalChain& chain, std::size_t source) {
+    const std::size_t n = chain.states.size();
+    const auto reaches = [&](std::size_t from, std::size_t avoided, std::size_t wanted) {
+        // Whether `wanted` (n for the target) is reachable from `from` in at least one move without passing `avoided`.
+        std::vector<char> seen(n, 0);
+        std::vector<std::size_t> stack = {from};
+        bool first = true;
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            if (!first && i == avoided) continue;
+            first = false;
+            const ChainState& s = chain.states[i];
+            for (const ChainOutcome& o : {s.success, s.destruction, s.failure}) {
+                if (o.count == 0) continue;
+                const std::size_t next = o.next == kTargetState ? n : static_cast<std::size_t>(o.next);
+                if (next == wanted) return true;
+                if (next < n && next != avoided && !seen[next]) {
+                    seen[next] = 1;
+                    stack.push_back(next);
+                }
+            }
+        }
+        return false;
+    };
+    std::vector<bool> once(n, false);
+    for (std::size_t j = 0; j < n; ++j) {
+        once[j] = !reaches(j, n, j) && (j == source || !reaches(source, j, n));
+    }
+    return once;
+}
+
 // The solutions a goal's figures come from, as values of one kind: proven intervals, or exact rationals.
 template <typename V>
 struct Solutions {
@@ -227,6 +263,10 @@ public:
         s.mesos = IntervalsOf(*mesos_);
         s.secondMoment = IntervalsOf(*secondMoment_);
         s.visits = IntervalsOf(*visits_);
+        const std::vector<bool> once = VisitedOnce(chain_, 0);
+        for (std::size_t i = 0; i < once.size(); ++i) {
+            if (once[i]) s.visits[i] = DyadicInterval::Whole(1);
+        }
         if (chain_.restartState > 0) s.restartVisits = IntervalsOf(*restartVisits_);
         if (chain_.restartState == 0) s.restartVisits = s.visits;
         s.clean = IntervalsOf(*clean_);
