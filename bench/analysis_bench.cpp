@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -80,16 +80,16 @@ void MeansSweep(benchmark::State& state) {
     int fallbacks = 0, undecided = 0;
     for (auto _ : state) {
         for (const SimSettings& s : goals) {
-            const auto begin = std::chrono::steady_clock::now();
+            // CPU time: a shared machine's other work does not count against the goal.
+            const std::clock_t begin = std::clock();
             const GoalAnalysis a = AnalyzeGoal(s);
-            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - begin;
-            slowest = std::max(slowest, took.count());
+            slowest = std::max(slowest, 1e6 * static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC);
             fallbacks += a.undecidedFigures > 0 ? 1 : 0;
             undecided += a.undecidedFigures;
         }
     }
     state.counters["goals"] = static_cast<double>(goals.size());
-    state.counters["slowest_us"] = slowest;
+    state.counters["slowest_cpu_us"] = slowest;
     state.counters["goals_falling_back"] = fallbacks;
     state.counters["figures_undecided"] = undecided;
 }
