@@ -18,8 +18,6 @@ constexpr int kHeadroom = 190;
 // Refinement gains some twenty bits a step on the deepest goals (the LU correction is good to about cond(A) times
 // the roundoff); a step that does not halve the residual means the grid has stopped it.
 constexpr int kMostSteps = 24;
-// An error bound past 2^kLargestError units of the grid is no bound worth keeping.
-constexpr int kLargestError = 300;
 
 // Upward and downward roundings of a double operation's result: a product or quotient of positive doubles is
 // within half a unit of roundoff (2^-53) of the true one, so one factor of 1 + 2^-50 more than covers it.
@@ -36,6 +34,17 @@ int ScaleFor(double largest) {
     int exponent = 0;
     std::frexp(largest, &exponent);  // largest < 2^exponent
     return kHeadroom - std::max(exponent, 0);
+}
+
+// x += d rounded to the grid 2^-scale; false, with x unchanged, when d is not finite or larger than anything a
+// solution holds (a correction that diverges), so the values never leave WideInt's range.
+bool AddOnGrid(std::vector<WideInt>& x, const VectorXd& d, int scale) {
+    const double largest = std::ldexp(1.0, kHeadroom + 4 - scale);
+    for (Eigen::Index i = 0; i < d.size(); ++i) {
+        if (!(std::abs(d(i)) < largest)) return false;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] += WideInt::NearestOfScaled(d(static_cast<Eigen::Index>(i)), scale);
+    return true;
 }
 
 }  // namespace
@@ -142,9 +151,11 @@ ChainSolver::ChainSolver(const GoalChain& chain) : chain_(chain), factors_(std::
     attemptsBound_ = std::numeric_limits<double>::infinity();
     BoundedRhs ones{std::vector<WideInt>(n, WideInt(1)), 0, 0.0};
     const VectorXd t = f.lu.solve(VectorXd::Ones(static_cast<Eigen::Index>(n)));
-    const int scale = ScaleFor(t.cwiseAbs().maxCoeff());
+    const double most = t.cwiseAbs().maxCoeff();
+    if (!std::isfinite(most)) return;
+    const int scale = ScaleFor(most);
     std::vector<WideInt> x(n);
-    for (std::size_t i = 0; i < n; ++i) x[i] = WideInt::NearestOfScaled(t(static_cast<Eigen::Index>(i)), scale);
+    if (!AddOnGrid(x, t, scale)) return;
     for (int step = 0; step < kMostSteps; ++step) {
         double ignored = 0.0;
         const std::vector<WideInt> r = f.Residual(ChainSystemKind::Forward, ones, x, scale, ignored);
@@ -155,13 +166,12 @@ ChainSolver::ChainSolver(const GoalChain& chain) : chain_(chain), factors_(std::
             rd(static_cast<Eigen::Index>(i)) = r[i].ToDouble(60 + scale);
         }
         if (largest < 0x1p-20) {
-            double most = 0.0;
-            for (const WideInt& v : x) most = std::max(most, v.UpperDouble(scale));
-            attemptsBound_ = most / ((1.0 - largest) / kUp) * kUp;
-            break;
+            double bound = 0.0;
+            for (const WideInt& v : x) bound = std::max(bound, v.UpperDouble(scale));
+            attemptsBound_ = bound / ((1.0 - largest) / kUp) * kUp;
+            return;
         }
-        const VectorXd d = f.lu.solve(rd);
-        for (std::size_t i = 0; i < n; ++i) x[i] += WideInt::NearestOfScaled(d(static_cast<Eigen::Index>(i)), scale);
+        if (!AddOnGrid(x, f.lu.solve(rd), scale)) return;
     }
 }
 
@@ -179,11 +189,13 @@ BoundedSolution ChainSolver::Solve(ChainSystemKind kind, const BoundedRhs& rhs, 
         VectorXd b(rows);
         for (std::size_t i = 0; i < n; ++i) b(static_cast<Eigen::Index>(i)) = rhs.value[i].ToDouble(rhs.scale);
         const VectorXd x = f.Correction(kind, b);
-        s.scale = ScaleFor(x.cwiseAbs().maxCoeff());
-        s.value.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            s.value[i] = WideInt::NearestOfScaled(x(static_cast<Eigen::Index>(i)), s.scale);
+        const double largest = x.cwiseAbs().maxCoeff();
+        s.value.assign(n, WideInt());
+        if (!std::isfinite(largest)) return s;
+        s.scale = ScaleFor(largest);
+        if (!AddOnGrid(s.value, x, s.scale)) return s;
     }
+    s.bounded = false;
     int previousWidth = std::numeric_limits<int>::max();
     for (int step = 0;; ++step) {
         double rhsError = 0.0;
@@ -203,10 +215,7 @@ BoundedSolution ChainSolver::Solve(ChainSystemKind kind, const BoundedRhs& rhs, 
         previousWidth = width;
         VectorXd rd(rows);
         for (std::size_t i = 0; i < n; ++i) rd(static_cast<Eigen::Index>(i)) = r[i].ToDouble(60 + s.scale);
-        const VectorXd d = f.Correction(kind, rd);
-        for (std::size_t i = 0; i < n; ++i) {
-            s.value[i] += WideInt::NearestOfScaled(d(static_cast<Eigen::Index>(i)), s.scale);
-        }
+        if (!AddOnGrid(s.value, f.Correction(kind, rd), s.scale)) return s;
     }
 }
 
@@ -237,7 +246,9 @@ void ChainSolver::Bound(ChainSystemKind kind, const std::vector<WideInt>& r, Bou
             for (const std::int32_t j : f.reach[i]) sum = std::max(sum, rho[static_cast<std::size_t>(j)]);
         }
         const double bound = sum * attemptsBound_ * kUp;
-        if (!(std::isfinite(bound) && std::ldexp(bound, s.scale) < std::ldexp(1.0, kLargestError))) {
+        // A bound past the solution's own size is no bound worth keeping; below it, the intervals built from the
+        // solution stay far inside WideInt's range.
+        if (!(std::isfinite(bound) && std::ldexp(bound, s.scale) < std::ldexp(1.0, kHeadroom))) {
             s.bounded = false;
             return;
         }

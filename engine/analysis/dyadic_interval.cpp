@@ -16,9 +16,11 @@ WideInt PowerOfTen(int decimals) {
     return WideInt::FromUnsigned(p);
 }
 
-// floor(sqrt(n)) for n >= 0 below 2^128: a double's estimate, then corrected exactly.
+// floor(sqrt(n)) for n >= 0: a double's estimate, then corrected exactly; past 2^128 (a root past 2^64, which no
+// figure prints) the estimate's own.
 WideInt FloorSquareRoot(const WideInt& n) {
     if (n.IsNegative() || n.IsZero()) return WideInt();
+    if (n.BitWidth() > 128) return kUnbounded;
     const auto estimate = static_cast<std::uint64_t>(std::min(std::sqrt(n.ToDouble(0)), 0x1p63));
     WideInt k = WideInt::FromUnsigned(estimate);
     while (k * k > n) k -= WideInt(1);
@@ -67,6 +69,9 @@ DyadicInterval operator-(const DyadicInterval& a, const DyadicInterval& b) {
 }
 
 DyadicInterval operator*(const DyadicInterval& a, const DyadicInterval& b) {
+    const int widths =
+        std::max(a.low_.BitWidth(), a.high_.BitWidth()) + std::max(b.low_.BitWidth(), b.high_.BitWidth());
+    if (widths > WideInt::kBits - 8) return {-kUnbounded, kUnbounded};
     const WideInt products[] = {a.low_ * b.low_, a.low_ * b.high_, a.high_ * b.low_, a.high_ * b.high_};
     const WideInt low = *std::min_element(std::begin(products), std::end(products));
     const WideInt high = *std::max_element(std::begin(products), std::end(products));
