@@ -1,6 +1,6 @@
-// The printed means, per-star table and destruction shares against an exact rational computation of their own:
-// forward systems only (the variance by the law of total variance, each star's figures as a total of their own),
-// eliminated in the reverse order of the states, over the chain's exact counts.
+// The printed means, per-star table and destruction shares against an exact rational computation of their own, over
+// the chain's exact counts, eliminated in the reverse order of the states: the means as totals of the forward system
+// (the variance by the law of total variance), each star's figures from the attempts expected at every state.
 #include "engine/analysis/dyadic_interval.h"
 #include "engine/analysis/goal_analysis.h"
 #include "engine/analysis/goal_chain.h"
@@ -66,16 +66,18 @@ private:
     std::vector<std::vector<std::pair<std::size_t, Rational>>> steps_;
 };
 
-// I - Q, or I - Q without the destructions.
-ReverseElimination Matrix(const GoalChain& chain, bool withDestructions) {
+// I - Q, its transpose, or I - Q without the destructions.
+enum class Form { Forward, Transposed, Clean };
+ReverseElimination Matrix(const GoalChain& chain, Form form) {
     std::vector<std::map<std::size_t, Rational>> rows(chain.states.size());
     for (std::size_t i = 0; i < chain.states.size(); ++i) {
         const ChainState& s = chain.states[i];
         rows[i][i] += 1;
         for (const ChainOutcome* o : {&s.success, &s.destruction, &s.failure}) {
             if (o->count == 0 || o->next == kTargetState) continue;
-            if (o == &s.destruction && !withDestructions) continue;
-            rows[i][static_cast<std::size_t>(o->next)] -= Chance(o->count);
+            if (o == &s.destruction && form == Form::Clean) continue;
+            const auto j = static_cast<std::size_t>(o->next);
+            (form == Form::Transposed ? rows[j][i] : rows[i][j]) -= Chance(o->count);
         }
     }
     return ReverseElimination(std::move(rows));
@@ -112,12 +114,12 @@ ExactFigures Exact(const SimSettings& settings) {
         f.shares[0] = 10000;
         return f;
     }
-    const ReverseElimination a = Matrix(chain, true);
+    const ReverseElimination a = Matrix(chain, Form::Forward);
     // The total over a goal of what each attempt adds: the start's component of A^-1 (per attempt).
-    const auto total = [&](const auto& perAttempt, std::size_t from = 0) {
+    const auto total = [&](const auto& perAttempt) {
         std::vector<Rational> b(n);
         for (std::size_t i = 0; i < n; ++i) b[i] = perAttempt(chain.states[i]);
-        return a.Solve(std::move(b))[from];
+        return a.Solve(std::move(b))[0];
     };
     std::vector<Rational> charges(n);
     for (std::size_t i = 0; i < n; ++i) charges[i] = chain.states[i].charge;
@@ -139,20 +141,33 @@ ExactFigures Exact(const SimSettings& settings) {
     f.failures = Nearest(total([](const ChainState& s) { return Chance(s.failure.count); }), 6);
     f.destructions = Nearest(total([](const ChainState& s) { return Chance(s.destruction.count); }), 6);
 
+    // Per star, from the attempts expected at every state: from the start, and from the restart state.
+    const ReverseElimination transposed = Matrix(chain, Form::Transposed);
+    const auto visitsFrom = [&](std::size_t from) {
+        std::vector<Rational> unit(n, Rational(0));
+        unit[from] = 1;
+        return transposed.Solve(std::move(unit));
+    };
+    const std::vector<Rational> visits = visitsFrom(0);
+    const std::vector<Rational> fromRestart =
+        chain.restartState >= 0 ? visitsFrom(static_cast<std::size_t>(chain.restartState)) : std::vector<Rational>();
     for (const ChainState& s : chain.states) {
         if (std::find(f.stars.begin(), f.stars.end(), s.star) == f.stars.end()) f.stars.push_back(s.star);
     }
     std::sort(f.stars.begin(), f.stars.end());
     for (const std::int32_t star : f.stars) {
-        const auto at = [star](const ChainState& s, const Rational& value) { return s.star == star ? value : 0; };
-        f.starAttempts.push_back(Nearest(total([&](const ChainState& s) { return at(s, 1); }), 3));
-        f.starMesos.push_back(Truncated(total([&](const ChainState& s) { return at(s, s.charge); })));
-        const auto destructions = [&](const ChainState& s) { return at(s, Chance(s.destruction.count)); };
-        Rational chance = 0;
-        if (chain.restartState >= 0) {
-            chance = total(destructions) / (1 + total(destructions, static_cast<std::size_t>(chain.restartState)));
+        Rational attempts = 0, mesos = 0, destructions = 0, destructionsAgain = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const ChainState& s = chain.states[i];
+            if (s.star != star) continue;
+            attempts += visits[i];
+            mesos += visits[i] * s.charge;
+            destructions += visits[i] * Chance(s.destruction.count);
+            if (!fromRestart.empty()) destructionsAgain += fromRestart[i] * Chance(s.destruction.count);
         }
-        f.starChance.push_back(Nearest(100 * chance, 2));
+        f.starAttempts.push_back(Nearest(attempts, 3));
+        f.starMesos.push_back(Truncated(mesos));
+        f.starChance.push_back(Nearest(100 * destructions / (1 + destructionsAgain), 2));
     }
 
     std::vector<Rational> finishes(n);
@@ -162,7 +177,7 @@ ExactFigures Exact(const SimSettings& settings) {
             if (o->next == kTargetState) finishes[i] += Chance(o->count);
         }
     }
-    const std::vector<Rational> clean = Matrix(chain, false).Solve(finishes);
+    const std::vector<Rational> clean = Matrix(chain, Form::Clean).Solve(finishes);
     const Rational first = clean[0];
     const Rational again = chain.restartState >= 0 ? clean[static_cast<std::size_t>(chain.restartState)] : 1;
     const Rational shares[4] = {first, (1 - first) * again, (1 - first) * (1 - again) * again,
