@@ -232,7 +232,8 @@ public:
             largestError = std::max(largestError, mesos_->error[i].UpperDouble(mesos_->scale));
         }
         square.error = 2.0 * largestCharge * largestError * (1.0 + 0x1p-50);
-        if (secondMoment_ && !mesos_->atGridLimit) secondMoment_.reset();  // its right-hand side has changed
+        // A solution refined further from one for an earlier x^ is still bounded against this right-hand side; one
+        // kept as it was is still bounded against its own, which was within its error of the true one too.
         // The variance y_0 - x_0^2 prints as the whole part of its square root, the deviation, which is near x_0 for
         // every goal that is not nearly certain.
         const double deviationScale = 1.0 + mesos_->value[0].Abs().UpperDouble(mesos_->scale);
