@@ -15,7 +15,37 @@ constexpr std::size_t kMostPowers = 62;
 
 }  // namespace
 
-AttemptCountDistribution::AttemptCountDistribution(const GoalChain& chain) : n_(chain.states.size()) {
+namespace {
+
+// The most attempts any sample can make when the chain has no loop (a certain goal, say), or 0 when it has one.
+std::uint64_t LongestWay(const GoalChain& chain) {
+    const std::size_t n = chain.states.size();
+    // Depth-first, with each state's longest way to the target once known; a state met again while open is a loop.
+    std::vector<int> mark(n, 0);  // 0 new, 1 open, 2 done
+    std::vector<std::uint64_t> longest(n, 0);
+    bool loop = false;
+    const auto visit = [&](auto& self, std::size_t i) -> void {
+        mark[i] = 1;
+        const ChainState& s = chain.states[i];
+        std::uint64_t most = 0;
+        for (const ChainOutcome* o : {&s.success, &s.destruction, &s.failure}) {
+            if (o->count == 0 || o->next == kTargetState) continue;
+            const auto next = static_cast<std::size_t>(o->next);
+            if (mark[next] == 1) loop = true;
+            if (mark[next] == 0) self(self, next);
+            most = std::max(most, longest[next]);
+        }
+        longest[i] = most + 1;
+        mark[i] = 2;
+    };
+    visit(visit, 0);
+    return loop ? 0 : longest[0];
+}
+
+}  // namespace
+
+AttemptCountDistribution::AttemptCountDistribution(const GoalChain& chain)
+    : n_(chain.states.size()), certainWithin_(LongestWay(chain)) {
     const double nu = static_cast<double>(n_ + 1) * kUnit;
     perProduct_ = nu / (1.0 - nu);
     perAttempt_ = kUnit + perProduct_;
@@ -84,6 +114,7 @@ AttemptCountDistribution::Share AttemptCountDistribution::FinishedFrom(const Vec
 
 AttemptCountDistribution::Share AttemptCountDistribution::FinishedWithin(std::uint64_t attempts) const {
     if (powers_.empty()) return {};
+    if (certainWithin_ > 0 && attempts >= certainWithin_) return {1.0, 1.0};
     if (attempts >= Reach()) return {1.0 - unfinishedAtReach_, 1.0};
     Vector v = start_;
     for (std::size_t j = 0; j < powers_.size(); ++j) {
@@ -102,7 +133,9 @@ AttemptCountDistribution::Attempts AttemptCountDistribution::Percentile(double s
         Vector v = start_;
         for (std::size_t j = powers_.size(); j-- > 0;) {
             Vector next = Times(v, j);
-            const Share s = FinishedFrom(next, k + (std::uint64_t{1} << j));
+            const std::uint64_t attempts = k + (std::uint64_t{1} << j);
+            const Share s = certainWithin_ > 0 && attempts >= certainWithin_ ? Share{1.0, 1.0}
+                                                                            : FinishedFrom(next, attempts);
             if ((surely ? s.high : s.low) < share) {
                 k += std::uint64_t{1} << j;
                 v = std::move(next);
@@ -113,7 +146,7 @@ AttemptCountDistribution::Attempts AttemptCountDistribution::Percentile(double s
     // Below lowBelow + 1 attempts even the upper bound had not reached the share: the true percentile lies above.
     a.low = share <= FinishedWithin(0).high ? 0 : lastBelow(true) + 1;
     const std::uint64_t k = lastBelow(false) + 1;
-    if (k >= Reach() || FinishedWithin(k).low < share) {
+    if (FinishedWithin(k).low < share) {
         a.bounded = false;
         a.high = Reach();
     } else {

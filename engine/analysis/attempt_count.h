@@ -48,6 +48,8 @@ private:
     Share FinishedFrom(const Vector& left, std::uint64_t attempts) const;
 
     std::size_t n_ = 0;
+    // When the chain has no loop, every sample finishes within this many attempts (its longest way), exactly; else 0.
+    std::uint64_t certainWithin_ = 0;
     std::vector<Vector> powers_;  // Q^(2^j), row-major
     Vector start_;
     double perAttempt_ = 0.0;  // u + gamma_n

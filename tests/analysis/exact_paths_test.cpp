@@ -1,5 +1,7 @@
 #include "exact_paths.h"
 #include "engine/analysis/cost_distribution.h"
+#include "engine/analysis/goal_chain.h"
+#include "engine/analysis/split_pass.h"
 #include "engine/analysis/goal_analysis.h"
 #include "goal_settings.h"
 
@@ -127,32 +129,38 @@ TEST(ExactAnalysis, AgreesWithEveryPathPlayedExactly) {
     }
 }
 
-// A grid coarser than some charges: the rounded-down chain moves through the cheap states within a bucket (by the
-// exits worked out once per pass), a ring wraps around many times, and states fall quiet and wake up again after a
-// destruction. One coarse pass alone must still bracket every path.
-TEST(ExactAnalysis, ACoarseGridStillBracketsEveryPath) {
+// One pass alone, on a grid as coarse as the cheapest charge allows (a bucket per attempt there, charges split across
+// two buckets everywhere), with rings that wrap around many times and states that fall quiet and wake up again after
+// a destruction, must bracket every path through its rounding noise.
+TEST(ExactAnalysis, ACoarsePassStillBracketsEveryPath) {
     struct CoarseCase {
         GoalCase goal;
         std::uint64_t width;
     };
     const CoarseCase cases[] = {
-        {{"12 to 14, star catch 10: 12's charge rounds to nothing", Goal(ItemKind::Normal, 150, 12, 14, 10.0)}, 8'000'000},
-        {{"12 to 14, the width between the charges' divisor and the cheapest", Goal(ItemKind::Normal, 150, 12, 14, 10.0)},
+        {{"12 to 14, star catch 10, the cheapest charge one bucket", Goal(ItemKind::Normal, 150, 12, 14, 10.0)}, 5'470'800},
+        {{"12 to 14, a width between the charges' divisor and the cheapest", Goal(ItemKind::Normal, 150, 12, 14, 10.0)},
          1'234'567},
-        {{"0 to 7 with the 100% event: every charge rounds to nothing but the last",
-          With(Goal(ItemKind::Normal, 120, 0, 7, 10.0), [](SimSettings& s) { s.event100 = true; })},
-         600'000},
-        {{"superior 5 to 7: back to 0, where every charge is free", Goal(ItemKind::Superior, 150, 5, 7, 10.0)},
-         50'000'000},
+        {{"0 to 7 with the 100% event", With(Goal(ItemKind::Normal, 120, 0, 7, 10.0), [](SimSettings& s) { s.event100 = true; })},
+         60'001},
+        {{"superior 5 to 7 with the sale: back to 0, chance times cheaper", With(Goal(ItemKind::Superior, 150, 5, 7, 10.0),
+                                                                              [](SimSettings& s) { s.eventDiscount = 30; })},
+         39'082'540},
     };
     for (const CoarseCase& c : cases) {
         SCOPED_TRACE(c.goal.name);
-        CostDistributionOptions coarse;
-        coarse.firstWidth = c.width;
-        coarse.relativeWidth = 1e9;  // no finer pass
-        // Every pass brackets on its own and the answers take the narrowest, so a coarse pass that strayed would
-        // show even where finer passes follow it.
-        ExpectCurveBracketsThePaths(ComputeCostDistribution(c.goal.settings, coarse), c.goal.settings);
+        const GoalChain chain = BuildGoalChain(c.goal.settings);
+        ASSERT_LE(c.width, SmallestCharge(chain));
+        const GoalAnalysis a = AnalyzeGoal(c.goal.settings);
+        SplitPassRequest request;
+        request.grid = Grid{c.width, 1};
+        request.meanAttempts = a.means.attempts * 1.01 + 1.0;
+        request.stopShare = 1.0 - 1e-7;
+        request.lastBucket = 4'000'000;
+        SplitPassResult pass = PlaySplitPass(chain, request);
+        const CostDistribution d({BracketedPass{std::move(pass.curve), RoundingNoise(chain, 0, request.grid, a.means.mesos)}},
+                                 std::nullopt, 0.001);
+        ExpectCurveBracketsThePaths(d, c.goal.settings);
     }
 }
 
