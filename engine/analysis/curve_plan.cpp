@@ -17,6 +17,8 @@ namespace {
 constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
 // The level the planning aims its deviations at (the answers then try several).
 constexpr double kPlanLevel = 1e-8;
+// The work an exact grid may take on its own (some 0.1 s): beyond it, a rounding grid answers.
+constexpr double kExactWork = 3e8;
 
 class CurvePlan {
 public:
@@ -32,7 +34,7 @@ private:
         std::uint64_t smallestCharge = 0;
     };
     Start StartAt(std::int32_t state) const;
-    Grid ChooseGrid(const Start& start, double deviation, double at) const;
+    Grid ChooseGrid(const Start& start, double deviation, double at, double reach) const;
     // Plays a pass from the start on the grid up to `lastAmount` (or until all but `leftOver` have finished).
     BracketedPass Play(const Start& start, const Grid& grid, double typicalCost, std::uint64_t lastAmount,
                        double leftOver);
@@ -63,7 +65,7 @@ CurvePlan::Start CurvePlan::StartAt(std::int32_t state) const {
 // of k + f buckets: so the grids whose fractions f lie near 0 or 1 for the charges most attempts are made at stray
 // least, and among widths near the plain estimate the one that strays least for its width is kept, with the whole
 // fractions of the busiest charges among the candidates. A grid of the charges' common divisor rounds nothing.
-Grid CurvePlan::ChooseGrid(const Start& start, double deviation, double at) const {
+Grid CurvePlan::ChooseGrid(const Start& start, double deviation, double at, double reach) const {
     const std::size_t n = chain_.states.size();
     const double level = std::log(1.0 / kPlanLevel);
     const double share = std::max(at, 1.0) / start.meanCost;
@@ -84,9 +86,12 @@ Grid CurvePlan::ChooseGrid(const Start& start, double deviation, double at) cons
     for (std::size_t i = 0; i < n; ++i) {
         if (start.visits[i] > 0.0) common = std::gcd(common, static_cast<std::uint64_t>(chain_.states[i].charge));
     }
-    // A grid of the common divisor is exact; when it is no finer than a third of what rounding would need, its
-    // exact answers are worth the extra buckets.
-    if (static_cast<double>(common) >= std::min(largest, plain) / 3.0) return Grid{common, 1};
+    // A grid of the common divisor is exact: worth its extra buckets when it is no finer than a third of what
+    // rounding would need, or when the whole reach takes a small part of the work on it.
+    std::uint64_t ways = 1;
+    for (std::size_t i = 0; i < n; ++i) ways += start.visits[i] > 0.0 ? 3 : 0;
+    const double exactWork = reach / static_cast<double>(std::max<std::uint64_t>(1, common)) * static_cast<double>(ways);
+    if (static_cast<double>(common) >= std::min(largest, plain) / 3.0 || exactWork < kExactWork) return Grid{common, 1};
 
     Grid best{std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::min(largest, plain))), 1};
     double bestWidth = predicted(best) <= deviation ? best.Mesos() : 0.0;
@@ -152,7 +157,7 @@ CostDistribution CurvePlan::Run() {
     // A first pass over the whole reach, at a width that meets the percentiles' goal in the upper tail, shows where
     // the samples' costs lie thickly.
     const double coarseDeviation = widthGoal * goal.meanCost * 0.5;
-    const Grid coarse = ChooseGrid(goal, coarseDeviation, goal.meanCost);
+    const Grid coarse = ChooseGrid(goal, coarseDeviation, goal.meanCost, goal.meanCost * std::log(20.0 / shareGoal));
     const std::uint64_t reach = useTail ? tail->Window().to + tail->Window().to / 8 : kLargest;
     passes_.push_back(Play(goal, coarse, goal.meanCost, reach, shareGoal / 20.0));
     if (options_.stop.stop_requested()) return CostDistribution(std::move(passes_), std::nullopt, widthGoal);
@@ -180,11 +185,17 @@ CostDistribution CurvePlan::Run() {
         if (!a.bounded || static_cast<double>(a.high - a.low) <= 0.9 * widthGoal * static_cast<double>(a.low)) continue;
         fineEnd = std::max(fineEnd, 1.02 * static_cast<double>(a.high));
     }
+    // A share next to an amount that many samples spend exactly (no failure at all, say) has a bracket as wide as
+    // those samples on any grid but the exact one: the density is taken no higher than a smooth curve of the same
+    // spread could have, 2 / (interquartile range), so that such atoms do not drive the grid to the meso.
+    const AmountBracket q1 = first.Percentile(0.25), q3 = first.Percentile(0.75);
+    const double spread = static_cast<double>(q3.low) - static_cast<double>(q1.high);
+    if (spread > 0.0) densest = std::min(densest, 2.0 / spread);
     const double fineDeviation =
         std::min(densest > 0.0 ? 0.35 * shareGoal / densest : std::numeric_limits<double>::infinity(),
                  0.4 * widthGoal * static_cast<double>(median.low));
     if (fineEnd > 0.0 && fineDeviation < 0.8 * coarseDeviation && !options_.stop.stop_requested()) {
-        const Grid fine = ChooseGrid(goal, fineDeviation, static_cast<double>(median.low));
+        const Grid fine = ChooseGrid(goal, fineDeviation, static_cast<double>(median.low), fineEnd);
         passes_.push_back(Play(goal, fine, static_cast<double>(median.low), static_cast<std::uint64_t>(fineEnd), 0.0));
     }
 
@@ -202,7 +213,8 @@ CostDistribution CurvePlan::Run() {
             if (1.0 - p < unfinished) spreadGoal = std::min(spreadGoal, 0.4 * widthGoal * std::log(1.0 / (1.0 - p)));
         }
         const double deviation = spreadGoal / (3.0 * tail->RateHigh());
-        const Grid grid = ChooseGrid(restart, deviation, static_cast<double>(tail->Window().to));
+        const Grid grid = ChooseGrid(restart, deviation, static_cast<double>(tail->Window().to),
+                                     static_cast<double>(tail->Window().to));
         const std::uint64_t end = tail->Window().to + tail->Window().to / 8;
         BracketedPass pass = Play(restart, grid, static_cast<double>(tail->Window().to), end, 0.0);
         std::vector<std::uint64_t> z;

@@ -30,7 +30,8 @@ struct Way {
 // starts a bucket before the one `near` takes from. The sources lie behind the block or in other rings, so nothing
 // overlaps, which lets the compiler vectorise the loop.
 template <int kWays, bool kAdd>
-void Gather(double* __restrict out, const double* const* source, const Way* const* way, std::uint64_t length) {
+[[gnu::always_inline]] inline void Gather(double* __restrict out, const double* const* source, const Way* const* way,
+                                          std::uint64_t length) {
     const double* __restrict s0 = source[0];
     const double* __restrict s1 = kWays > 1 ? source[1] : s0;
     const double* __restrict s2 = kWays > 2 ? source[2] : s0;
@@ -52,15 +53,46 @@ void Gather(double* __restrict out, const double* const* source, const Way* cons
     }
 }
 
-template <bool kAdd>
-void GatherSome(double* out, const double* const* source, const Way* const* way, std::size_t count,
-                std::uint64_t length) {
-    switch (count) {
-        case 1: Gather<1, kAdd>(out, source, way, length); break;
-        case 2: Gather<2, kAdd>(out, source, way, length); break;
-        case 3: Gather<3, kAdd>(out, source, way, length); break;
-        default: Gather<4, kAdd>(out, source, way, length); break;
+// Every way into one state, four at a time. The same arithmetic in the same order whatever the vector width, and
+// no fused multiply-add, so every processor computes the same bits.
+[[gnu::always_inline]] inline void GatherAll(double* out, const double* const* source, const Way* const* way,
+                                             std::size_t count, std::uint64_t length) {
+    for (std::size_t m = 0; m < count; m += 4) {
+        const std::size_t group = std::min<std::size_t>(4, count - m);
+        if (m == 0) {
+            switch (group) {
+                case 1: Gather<1, false>(out, source + m, way + m, length); break;
+                case 2: Gather<2, false>(out, source + m, way + m, length); break;
+                case 3: Gather<3, false>(out, source + m, way + m, length); break;
+                default: Gather<4, false>(out, source + m, way + m, length); break;
+            }
+        } else {
+            switch (group) {
+                case 1: Gather<1, true>(out, source + m, way + m, length); break;
+                case 2: Gather<2, true>(out, source + m, way + m, length); break;
+                case 3: Gather<3, true>(out, source + m, way + m, length); break;
+                default: Gather<4, true>(out, source + m, way + m, length); break;
+            }
+        }
     }
+}
+
+void GatherPlain(double* out, const double* const* source, const Way* const* way, std::size_t count,
+                 std::uint64_t length) {
+    GatherAll(out, source, way, count, length);
+}
+
+// Twice as wide a vector where the processor has one (AVX2, without FMA).
+[[gnu::target("avx2")]] void GatherWide(double* out, const double* const* source, const Way* const* way,
+                                        std::size_t count, std::uint64_t length) {
+    GatherAll(out, source, way, count, length);
+}
+
+using GatherFunction = void (*)(double*, const double* const*, const Way* const*, std::size_t, std::uint64_t);
+
+GatherFunction ChooseGather() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? GatherWide : GatherPlain;
 }
 
 // The pass itself, in its stages: the ways into every state (GatherWays), one ring of buckets per state (the
@@ -201,14 +233,8 @@ void SplitPass::PlayBlock(std::uint64_t b, std::uint64_t block) {
         if (sources_.empty()) {
             std::fill(out, out + block, 0.0);
         } else {
-            for (std::size_t m = 0; m < sources_.size(); m += 4) {
-                const std::size_t count = std::min<std::size_t>(4, sources_.size() - m);
-                if (m == 0) {
-                    GatherSome<false>(out, &sources_[m], &ways_[m], count, block);
-                } else {
-                    GatherSome<true>(out, &sources_[m], &ways_[m], count, block);
-                }
-            }
+            static const GatherFunction gather = ChooseGather();
+            gather(out, sources_.data(), ways_.data(), sources_.size(), block);
         }
         work_ += block * std::max<std::size_t>(1, sources_.size());
         if (!target) {
