@@ -116,7 +116,7 @@ std::string MemoryRefusal(std::int32_t sampleCount, std::uint64_t bytesPerSample
 namespace {
 
 // The exact analysis instead of a run: no generator and no progress line.
-int RunExact(const CliOptions& options, std::ostream& out, std::ostream& err) {
+int PrintExact(const CliOptions& options, std::ostream& out, std::ostream& err) {
     const SimSettings& settings = options.settings;
     if (options.method == Method::Compare) {
         const ChoiceTable table = CompareChoices(settings);
@@ -130,7 +130,11 @@ int RunExact(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
     const CostDistribution distribution = ComputeCostDistribution(settings);
     if (options.mode == OutputMode::Csv) {
-        WriteCurveCsv(out, distribution);
+        const double reached = WriteCurveCsv(out, distribution);
+        if (reached < 0.999) {
+            err << "melvora-cli: the curve ends at share " << FixedText(reached, 3)
+                << ": past it the computation could not bound the mesos spent\n";
+        }
         return 0;
     }
     out << ResultLines(ExactResultTexts(analysis.printedMeans)) << ExactSpreadLines(analysis, distribution);
@@ -140,6 +144,28 @@ int RunExact(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
     out << "\n" << TableText(StarTable(analysis));
     return 0;
+}
+
+// The analysis's memory is checked against the process's limits first, as a run's is, and what still fails to be
+// allocated ends the command with a sentence rather than an abort.
+int RunExact(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    const MemoryLimits limits = QueryMemoryLimits();
+    const std::uint64_t limit = SmallestMemoryLimit(limits);
+    const auto refusal = [&](std::uint64_t known) {
+        std::string text = "the exact analysis needs up to " + FormatGrouped(kCurveMemory) + " bytes";
+        if (known == 0) return text + ", more than could be allocated";
+        return text + ", more than half of the " + FormatGrouped(known) + " bytes this process may use";
+    };
+    if (!CurveFits(limit)) {
+        err << "melvora-cli: " << refusal(limit) << "\n";
+        return 1;
+    }
+    try {
+        return PrintExact(options, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "melvora-cli: " << refusal(0) << "\n";
+        return 1;
+    }
 }
 
 }  // namespace

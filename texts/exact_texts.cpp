@@ -52,8 +52,29 @@ std::string StarCatchText(double bonus) {
     return text + "%p";
 }
 
+// The guards, or the bonuses, of a row's choices, each once, in the table's order.
+template <typename Text>
+std::string ListOf(const ChoiceRow& row, Text text) {
+    std::vector<std::string> seen;
+    for (const Choice& choice : row.choices) {
+        const std::string t = text(choice);
+        if (std::find(seen.begin(), seen.end(), t) == seen.end()) seen.push_back(t);
+    }
+    std::string list;
+    for (const std::string& t : seen) list += (list.empty() ? "" : " · ") + t;
+    return list;
+}
+
+std::string GuardsOf(const ChoiceRow& row) {
+    return ListOf(row, [](const Choice& c) { return GuardText(c.firstGuardedStar); });
+}
+
+std::string StarCatchesOf(const ChoiceRow& row) {
+    return ListOf(row, [](const Choice& c) { return StarCatchText(c.starCatchBonus); });
+}
+
 std::string ChoiceName(const ChoiceRow& row) {
-    return "파괴 방지 " + GuardText(row.firstGuardedStar) + ", 스타캐치 " + StarCatchText(row.starCatchBonus);
+    return "파괴 방지 " + GuardsOf(row) + ", 스타캐치 " + StarCatchesOf(row);
 }
 
 }  // namespace
@@ -153,7 +174,7 @@ TextTable ChoiceTableCells(const ChoiceTable& choices) {
     TextTable table = {{"파괴 방지", "스타캐치", "소비 메소(평균)", "소비 메소(중앙값)", "소비 메소(상위 10% 경계)",
                         "파괴 없이 완료", "파괴(평균)", ""}};
     for (const ChoiceRow& row : choices.rows) {
-        std::vector<std::string> cells = {GuardText(row.firstGuardedStar), StarCatchText(row.starCatchBonus)};
+        std::vector<std::string> cells = {GuardsOf(row), StarCatchesOf(row)};
         if (row.neverEnds) {
             cells.insert(cells.end(), {"끝나지 않음", "-", "-", "-", "-"});
         } else {
@@ -170,9 +191,22 @@ TextTable ChoiceTableCells(const ChoiceTable& choices) {
 
 std::string ChoiceSummaryText(const ChoiceTable& table) {
     if (table.cheapestByMean < 0) return "어느 선택으로도 강화가 끝나지 않습니다.\n";
-    return "평균이 가장 적은 선택: " + ChoiceName(table.rows[static_cast<std::size_t>(table.cheapestByMean)]) +
-           "\n상위 10% 경계가 가장 낮은 선택: " +
-           ChoiceName(table.rows[static_cast<std::size_t>(table.cheapestByP90)]) + "\n";
+    std::string text =
+        "평균이 가장 적은 선택: " + ChoiceName(table.rows[static_cast<std::size_t>(table.cheapestByMean)]) + "\n";
+    if (table.cheapestByP90 >= 0) {
+        text += "상위 10% 경계가 가장 낮은 선택: " +
+                ChoiceName(table.rows[static_cast<std::size_t>(table.cheapestByP90)]) + "\n";
+    } else {
+        std::string names;
+        for (const std::int32_t i : table.p90Undecided) {
+            names += (names.empty() ? "" : "; ") + ChoiceName(table.rows[static_cast<std::size_t>(i)]);
+        }
+        text += "상위 10% 경계가 가장 낮은 선택: 구간이 겹쳐 정할 수 없습니다 (" + names + ")\n";
+    }
+    const bool merged = std::any_of(table.rows.begin(), table.rows.end(),
+                                    [](const ChoiceRow& row) { return row.choices.size() > 1; });
+    if (merged) text += "한 줄에 여럿을 적은 선택은 같은 목표라 한 번만 계산했습니다.\n";
+    return text;
 }
 
 std::string NeverEndingText(const GoalAnalysis& analysis, std::int32_t targetStar) {
@@ -180,12 +214,15 @@ std::string NeverEndingText(const GoalAnalysis& analysis, std::int32_t targetSta
            "성에 도달할 수 없어 강화가 끝나지 않습니다.";
 }
 
-void WriteCurveCsv(std::ostream& out, const CostDistribution& distribution) {
+double WriteCurveCsv(std::ostream& out, const CostDistribution& distribution) {
     out << "share,mesos\n";
+    double written = 0.0;
     for (int k = 1; k <= 1000; ++k) {
         const double share = k / 1000.0;
         const AmountBracket a = distribution.Percentile(share);
         if (!a.bounded) break;
         out << FixedText(share, 3) << ',' << a.high << '\n';
+        written = share;
     }
+    return written;
 }

@@ -63,5 +63,6 @@ inline constexpr const char* kCurrentChoiceMark = "◀ 현재";
 std::string NeverEndingText(const GoalAnalysis& analysis, std::int32_t targetStar);
 
 // The cumulative curve for plotting: "share,mesos", then one line per 0.1% of share from 0.1% to 100% (to the share
-// the curve covers), each with the amount within which that share surely finishes (the top of the bracket).
-void WriteCurveCsv(std::ostream& out, const CostDistribution& distribution);
+// the curve covers), each with the amount within which that share surely finishes (the top of the bracket). Returns
+// the last share written: a curve that never finishes every sample ends at 99.9%.
+double WriteCurveCsv(std::ostream& out, const CostDistribution& distribution);

@@ -42,10 +42,34 @@ std::uint64_t LongestWay(const GoalChain& chain) {
     return loop ? 0 : longest[0];
 }
 
+// The fewest attempts any sample needs: the shortest way from the start to the target, breadth first.
+std::uint64_t ShortestWay(const GoalChain& chain) {
+    std::vector<std::uint64_t> depth(chain.states.size(), 0);
+    std::vector<std::size_t> layer = {0};
+    depth[0] = 1;
+    for (std::uint64_t d = 1; !layer.empty(); ++d) {
+        std::vector<std::size_t> next;
+        for (const std::size_t i : layer) {
+            const ChainState& s = chain.states[i];
+            for (const ChainOutcome* o : {&s.success, &s.destruction, &s.failure}) {
+                if (o->count == 0) continue;
+                if (o->next == kTargetState) return d;
+                const auto j = static_cast<std::size_t>(o->next);
+                if (depth[j] == 0) {
+                    depth[j] = d + 1;
+                    next.push_back(j);
+                }
+            }
+        }
+        layer = std::move(next);
+    }
+    return 0;
+}
+
 }  // namespace
 
 AttemptCountDistribution::AttemptCountDistribution(const GoalChain& chain)
-    : n_(chain.states.size()), certainWithin_(LongestWay(chain)) {
+    : n_(chain.states.size()), certainWithin_(LongestWay(chain)), fewest_(ShortestWay(chain)) {
     const double nu = static_cast<double>(n_ + 1) * kUnit;
     perProduct_ = nu / (1.0 - nu);
     perAttempt_ = kUnit + perProduct_;
@@ -115,6 +139,7 @@ AttemptCountDistribution::Share AttemptCountDistribution::FinishedFrom(const Vec
 AttemptCountDistribution::Share AttemptCountDistribution::FinishedWithin(std::uint64_t attempts) const {
     if (powers_.empty()) return {};
     if (certainWithin_ > 0 && attempts >= certainWithin_) return {1.0, 1.0};
+    if (attempts < fewest_) return {0.0, 0.0};
     if (attempts >= Reach()) return {1.0 - unfinishedAtReach_, 1.0};
     Vector v = start_;
     for (std::size_t j = 0; j < powers_.size(); ++j) {
@@ -135,7 +160,8 @@ AttemptCountDistribution::Attempts AttemptCountDistribution::Percentile(double s
             Vector next = Times(v, j);
             const std::uint64_t attempts = k + (std::uint64_t{1} << j);
             const Share s = certainWithin_ > 0 && attempts >= certainWithin_ ? Share{1.0, 1.0}
-                                                                            : FinishedFrom(next, attempts);
+                            : attempts < fewest_                                 ? Share{0.0, 0.0}
+                                                                                 : FinishedFrom(next, attempts);
             if ((surely ? s.high : s.low) < share) {
                 k += std::uint64_t{1} << j;
                 v = std::move(next);

@@ -50,6 +50,8 @@ private:
     std::size_t n_ = 0;
     // When the chain has no loop, every sample finishes within this many attempts (its longest way), exactly; else 0.
     std::uint64_t certainWithin_ = 0;
+    // No sample finishes in fewer attempts than the shortest way to the target.
+    std::uint64_t fewest_ = 0;
     std::vector<Vector> powers_;  // Q^(2^j), row-major
     Vector start_;
     double perAttempt_ = 0.0;  // u + gamma_n

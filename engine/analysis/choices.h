@@ -4,17 +4,23 @@
 #include "engine/analysis/exact_decimal.h"
 #include "engine/settings.h"
 
-#include <array>
 #include <cstdint>
 #include <stop_token>
+#include <vector>
 
-// The player's choices for a goal side by side: the destruction guard (none, from 12, from 15) and star catch
-// (the bonus typed in, or none), with the goal's event, MVP and PC-room options as they are.
+// The player's choices for a goal side by side: the destruction guard (none, from 12, from 15) and star catch (the
+// bonus typed in, or none), with the goal's event, MVP and PC-room options as they are. Choices that make the very
+// same goal (a guard over stars the goal never attempts, or no star catch typed) share one row.
 
-struct ChoiceRow {
+struct Choice {
     std::int32_t firstGuardedStar = 100;  // 100, 12 or 15
     double starCatchBonus = 0.0;
-    bool current = false;    // the settings' own choice (the first such row when two rows are the same)
+};
+
+struct ChoiceRow {
+    // The choices this row stands for, in the table's order: one, or several that make the same goal.
+    std::vector<Choice> choices;
+    bool current = false;    // the settings' own choice is among them
     bool neverEnds = false;  // the other figures are then not set
     double meanMesos = 0.0;
     AmountBracket median;
@@ -29,14 +35,16 @@ struct ChoiceRow {
 };
 
 struct ChoiceTable {
-    // Guard none, 12, 15, each with the typed bonus and then with 0.
-    std::array<ChoiceRow, 6> rows;
-    // Indexes into rows, or -1 when every row never ends. The 90th percentile compares the brackets' middles.
+    // One row per distinct goal, in the order guard none, 12, 15, each with the typed bonus and then with none.
+    std::vector<ChoiceRow> rows;
+    // Indexes into rows, or -1. By mean: -1 when every row never ends. By the 90th percentile: -1 also when the
+    // brackets do not decide which is lowest; `p90Undecided` then holds the rows that may be.
     std::int32_t cheapestByMean = -1;
     std::int32_t cheapestByP90 = -1;
+    std::vector<std::int32_t> p90Undecided;
 };
 
-// The settings must pass ValidateSettings. Percentile brackets here are within `relativeWidth` (1% by default:
-// the table is for choosing, and it is six analyses in one). Asked to stop, it returns soon with an unfinished table,
-// which the caller throws away.
+// The settings must pass ValidateSettings. Percentile brackets here are within `relativeWidth` (1% by default: the
+// table is for choosing); where they leave the lowest 90th percentile undecided, its contenders are worked out at
+// 0.1%. Asked to stop, it returns soon with an unfinished table, which the caller throws away.
 ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth = 0.01, const std::stop_token& stop = {});

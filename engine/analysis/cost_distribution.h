@@ -82,6 +82,13 @@ private:
     bool meetsGoal_ = false;
 };
 
+// The most memory the curve of any goal takes: the planner keeps every pass's grid coarse enough that its rings stay
+// within 40 MiB, and a pass's points take some 10 MiB.
+inline constexpr std::uint64_t kCurveMemory = 96ull << 20;
+// Whether a curve may be computed within `memoryLimit`, the tightest limit on the process's memory in bytes (0:
+// unknown): it must take at most half of it, as a run's totals do.
+inline bool CurveFits(std::uint64_t memoryLimit) { return memoryLimit == 0 || kCurveMemory <= memoryLimit / 2; }
+
 // The percentiles --stats and --exact print, as shares: median, 75th, 90th, 95th, 99th and 99.9th.
 inline constexpr double kReportedPercentiles[] = {0.5, 0.75, 0.9, 0.95, 0.99, 0.999};
 

@@ -19,6 +19,8 @@ constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
 constexpr double kPlanLevel = 1e-8;
 // The work an exact grid may take on its own (some 0.1 s): beyond it, a rounding grid answers.
 constexpr double kExactWork = 3e8;
+// A pass keeps each state's buckets over its own charge: on a grid this fine or coarser they take at most this much.
+constexpr double kRingBytes = 40.0 * 1024 * 1024;
 
 class CurvePlan {
 public:
@@ -82,6 +84,14 @@ Grid CurvePlan::ChooseGrid(const Start& start, double deviation, double at, doub
     const double plain = deviation / (level / 3.0 + std::sqrt(level * level / 9.0 +
                                                                  2.0 * level * 1.6 * start.meanAttempts * share / 6.0));
     const auto largest = static_cast<double>(start.smallestCharge);
+    // No grid so fine that the rings would pass their room: a ring holds its state's charge in buckets (rounded up
+    // to a power of two, so twice that at most) and a block besides.
+    double charges = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (start.visits[i] > 0.0) charges += static_cast<double>(chain_.states[i].charge);
+    }
+    const double blocks = static_cast<double>(n) * 2048.0 * sizeof(double);
+    const double narrowest = std::min(largest, 2.0 * sizeof(double) * charges / std::max(1.0, kRingBytes - blocks));
     std::uint64_t common = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (start.visits[i] > 0.0) common = std::gcd(common, static_cast<std::uint64_t>(chain_.states[i].charge));
@@ -91,9 +101,12 @@ Grid CurvePlan::ChooseGrid(const Start& start, double deviation, double at, doub
     std::uint64_t ways = 1;
     for (std::size_t i = 0; i < n; ++i) ways += start.visits[i] > 0.0 ? 3 : 0;
     const double exactWork = reach / static_cast<double>(std::max<std::uint64_t>(1, common)) * static_cast<double>(ways);
-    if (static_cast<double>(common) >= std::min(largest, plain) / 3.0 || exactWork < kExactWork) return Grid{common, 1};
+    if (static_cast<double>(common) >= narrowest &&
+        (static_cast<double>(common) >= std::min(largest, plain) / 3.0 || exactWork < kExactWork)) {
+        return Grid{common, 1};
+    }
 
-    Grid best{std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::min(largest, plain))), 1};
+    Grid best{static_cast<std::uint64_t>(std::ceil(std::clamp(plain, std::max(1.0, narrowest), largest))), 1};
     double bestWidth = predicted(best) <= deviation ? best.Mesos() : 0.0;
     const auto consider = [&](const Grid& g) {
         const double w = g.Mesos();
@@ -103,7 +116,7 @@ Grid CurvePlan::ChooseGrid(const Start& start, double deviation, double at, doub
             bestWidth = w;
         }
     };
-    const double from = std::max(1.0, 0.5 * plain), to = std::min(largest, 3.0 * plain);
+    const double from = std::max({1.0, narrowest, 0.5 * plain}), to = std::min(largest, std::max(from, 3.0 * plain));
     if (from <= to) {
         const double step = std::max(1.0, (to - from) / 3000.0);
         for (double w = from; w <= to; w += step) consider(Grid{static_cast<std::uint64_t>(w), 1});
@@ -122,7 +135,7 @@ Grid CurvePlan::ChooseGrid(const Start& start, double deviation, double at, doub
             consider(Grid{charge, parts});
         }
     }
-    if (bestWidth == 0.0) best = Grid{std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::min(largest, from))), 1};
+    if (bestWidth == 0.0) best = Grid{static_cast<std::uint64_t>(std::ceil(std::min(largest, from))), 1};
     return best;
 }
 

@@ -29,6 +29,7 @@ const GoalCase kRunCases[] = {
                                                                          s.mvpDiscount = 5;
                                                                      })},
     {"superior 0 to 9, no star catch", Goal(ItemKind::Superior, 150, 0, 9, 0.0)},
+    {"level 150, 0 to 23: the exponential tail past a window", Goal(ItemKind::Normal, 150, 0, 23, 4.5)},
     {"100% event, level 200, 10 to 18", With(Goal(ItemKind::Normal, 200, 10, 18, 10.0),
                                              [](SimSettings& s) {
                                                  s.event100 = true;
@@ -198,18 +199,20 @@ TEST(ExactChoices, SixRowsWithTheCurrentOneMarkedAndTheCheapestNamed) {
     SimSettings s = Goal(ItemKind::Normal, 150, 12, 17, 4.5);
     s.firstGuardedStar = 15;
     const ChoiceTable table = CompareChoices(s);
+    ASSERT_EQ(table.rows.size(), 6u);
     int current = 0;
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const ChoiceRow& row = table.rows[i];
         SCOPED_TRACE(i);
         constexpr std::int32_t kGuards[] = {100, 12, 15};
-        EXPECT_EQ(row.firstGuardedStar, kGuards[i / 2]);
-        EXPECT_EQ(row.starCatchBonus, i % 2 == 0 ? 4.5 : 0.0);
+        ASSERT_EQ(row.choices.size(), 1u);
+        EXPECT_EQ(row.choices[0].firstGuardedStar, kGuards[i / 2]);
+        EXPECT_EQ(row.choices[0].starCatchBonus, i % 2 == 0 ? 4.5 : 0.0);
         current += row.current ? 1 : 0;
         // Each row is the analysis of its own settings.
         SimSettings own = s;
-        own.firstGuardedStar = row.firstGuardedStar;
-        own.starCatchBonus = row.starCatchBonus;
+        own.firstGuardedStar = row.choices[0].firstGuardedStar;
+        own.starCatchBonus = row.choices[0].starCatchBonus;
         const GoalAnalysis a = AnalyzeGoal(own);
         EXPECT_EQ(row.meanMesos, a.means.mesos);
         EXPECT_EQ(row.noDestructionChance, a.destructionCounts[0]);
@@ -228,7 +231,41 @@ TEST(ExactChoices, SixRowsWithTheCurrentOneMarkedAndTheCheapestNamed) {
         std::min_element(table.rows.begin(), table.rows.end(),
                          [](const ChoiceRow& a, const ChoiceRow& b) { return a.meanMesos < b.meanMesos; });
     EXPECT_EQ(table.cheapestByMean, byMean - table.rows.begin());
-    EXPECT_GE(table.cheapestByP90, 0);
+    // The cheapest by the 90th percentile, named only as the brackets decide it.
+    ASSERT_GE(table.cheapestByP90, 0);
+    const ChoiceRow& lowest = table.rows[static_cast<std::size_t>(table.cheapestByP90)];
+    for (const ChoiceRow& row : table.rows) {
+        if (&row != &lowest) {
+            EXPECT_LT(lowest.p90.high, row.p90.low);
+        }
+    }
+}
+
+// Choices that make the same goal are one row: no star catch typed makes each guard's two rows one, and a goal that
+// never attempts a guarded star makes every guard one. Where every row is one goal, no cheapest can be told apart.
+TEST(ExactChoices, OneGoalIsOneRowAndOverlappingBracketsNameNoCheapest) {
+    struct Case {
+        const char* name;
+        SimSettings settings;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {"12 to 17 without star catch", Goal(ItemKind::Normal, 150, 12, 17, 0.0), 3},
+        {"0 to 12: no guard covers an attempt", Goal(ItemKind::Normal, 150, 0, 12, 4.5), 2},
+        {"12 to 15: the guard from 15 covers none", Goal(ItemKind::Normal, 150, 12, 15, 4.5), 4},
+        {"0 to 10 without star catch: one goal", Goal(ItemKind::Normal, 150, 0, 10, 0.0), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChoiceTable table = CompareChoices(c.settings);
+        ASSERT_EQ(table.rows.size(), c.rows);
+        std::size_t choices = 0;
+        for (const ChoiceRow& row : table.rows) choices += row.choices.size();
+        EXPECT_EQ(choices, 6u);
+    }
+    const ChoiceTable one = CompareChoices(Goal(ItemKind::Normal, 150, 0, 10, 0.0));
+    EXPECT_EQ(one.cheapestByMean, 0);
+    EXPECT_EQ(one.cheapestByP90, 0);
 }
 
 }  // namespace

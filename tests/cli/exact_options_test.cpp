@@ -88,14 +88,15 @@ TEST(CliExact, CompareMarksTheCurrentChoiceAndNamesTheCheapest) {
         RunOptions({"--compare", "--start", "12", "--target", "17", "--guard", "12", "--starcatch", "0"});
     EXPECT_EQ(printed.status, 0);
     const std::vector<std::string> lines = Lines(printed.out);
-    ASSERT_EQ(lines.size(), 9u) << printed.out;  // header, six choices, the two cheapest
+    // Header, three rows (no bonus typed: each guard's two choices are one goal), the two cheapest, the note.
+    ASSERT_EQ(lines.size(), 7u) << printed.out;
     int marked = 0;
-    for (std::size_t i = 1; i <= 6; ++i) marked += lines[i].find("◀ 현재") != std::string::npos ? 1 : 0;
+    for (std::size_t i = 1; i <= 3; ++i) marked += lines[i].find("◀ 현재") != std::string::npos ? 1 : 0;
     EXPECT_EQ(marked, 1);
-    // Guard from 12; with no bonus typed both of its rows are the same, and the first is marked.
-    EXPECT_NE(lines[3].find("◀ 현재"), std::string::npos);
-    EXPECT_EQ(lines[7].rfind("평균이 가장 적은 선택: ", 0), 0u);
-    EXPECT_EQ(lines[8].rfind("상위 10% 경계가 가장 낮은 선택: ", 0), 0u);
+    EXPECT_NE(lines[2].find("◀ 현재"), std::string::npos);
+    EXPECT_EQ(lines[4].rfind("평균이 가장 적은 선택: ", 0), 0u);
+    EXPECT_EQ(lines[5].rfind("상위 10% 경계가 가장 낮은 선택: ", 0), 0u);
+    EXPECT_EQ(lines[6], "한 줄에 여럿을 적은 선택은 같은 목표라 한 번만 계산했습니다.");
 }
 
 TEST(CliExact, BadCombinationsAreRefused) {

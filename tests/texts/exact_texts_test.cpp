@@ -91,12 +91,12 @@ TEST(ExactTexts, NeverEndingAndTheCurveOfACertainZero) {
 TEST(ExactTexts, ChoiceTableMarksTheCurrentRowAndNamesNeverEndingOnes) {
     ChoiceTable table;
     for (std::size_t i = 0; i < 6; ++i) {
-        ChoiceRow& row = table.rows[i];
-        row.firstGuardedStar = (i / 2 == 0) ? 100 : (i / 2 == 1 ? 12 : 15);
-        row.starCatchBonus = i % 2 == 0 ? 4.5 : 0.0;
+        ChoiceRow row;
+        row.choices = {{(i / 2 == 0) ? 100 : (i / 2 == 1 ? 12 : 15), i % 2 == 0 ? 4.5 : 0.0}};
         row.meanMesos = 1000.0 * static_cast<double>(i + 1);
         row.median = {900, 901, true};
         row.p90 = {2000, 2100, true};
+        table.rows.push_back(row);
     }
     table.rows[3].current = true;
     table.rows[5].neverEnds = true;
@@ -116,6 +116,30 @@ TEST(ExactTexts, ChoiceTableMarksTheCurrentRowAndNamesNeverEndingOnes) {
         ChoiceSummaryText(table),
         "평균이 가장 적은 선택: 파괴 방지 없음, 스타캐치 4.5%p\n상위 10% 경계가 가장 낮은 선택: 파괴 방지 12성부터, "
         "스타캐치 4.5%p\n");
+}
+
+// Choices that make one goal share a row that names them all; brackets that overlap name no cheapest.
+TEST(ExactTexts, ChoiceTableMergesOneGoalAndSaysWhenTheBracketsDoNotDecide) {
+    ChoiceTable table;
+    ChoiceRow unguarded;
+    unguarded.choices = {{100, 0.0}, {100, 0.0}};
+    unguarded.p90 = {2000, 2010, true};
+    ChoiceRow guarded;
+    guarded.choices = {{12, 0.0}, {12, 0.0}, {15, 0.0}, {15, 0.0}};
+    guarded.current = true;
+    guarded.p90 = {2005, 2020, true};
+    table.rows = {unguarded, guarded};
+    table.cheapestByMean = 1;
+    table.p90Undecided = {0, 1};
+    const TextTable cells = ChoiceTableCells(table);
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[2][0], "12성부터 · 15성부터");
+    EXPECT_EQ(cells[2][1], "없음");
+    EXPECT_EQ(ChoiceSummaryText(table),
+              "평균이 가장 적은 선택: 파괴 방지 12성부터 · 15성부터, 스타캐치 없음\n"
+              "상위 10% 경계가 가장 낮은 선택: 구간이 겹쳐 정할 수 없습니다 (파괴 방지 없음, 스타캐치 없음; 파괴 방지 "
+              "12성부터 · 15성부터, 스타캐치 없음)\n"
+              "한 줄에 여럿을 적은 선택은 같은 목표라 한 번만 계산했습니다.\n");
 }
 
 }  // namespace
