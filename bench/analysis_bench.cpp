@@ -37,9 +37,16 @@ const NamedGoal kGoals[] = {
     {"12to22", Goal(12, 22, 4.5)},
     {"0to22", Goal(0, 22, 4.5)},
     {"0to22_nocatch", Goal(0, 22, 0.0)},
+    {"0to23_nocatch", Goal(0, 23, 0.0)},
+    {"0to24_nocatch", Goal(0, 24, 0.0)},
     {"0to25", Goal(0, 25, 4.5)},
     {"0to25_nocatch", Goal(0, 25, 0.0)},
     {"superior0to15_nocatch", Goal(0, 15, 0.0, ItemKind::Superior)},
+    {"superior0to15_nocatch_sale", [] {
+         SimSettings s = Goal(0, 15, 0.0, ItemKind::Superior);
+         s.eventDiscount = 30;  // chance times cost less: no longer one charge
+         return s;
+     }()},
 };
 
 void ExactMeans(benchmark::State& state, SimSettings settings) {
@@ -103,6 +110,14 @@ void ExactCurve(benchmark::State& state, SimSettings settings) {
         widest = std::max(widest, a.bounded ? static_cast<double>(a.high - a.low) / static_cast<double>(a.low) : 1.0);
     }
     state.counters["widest_bracket_%"] = 100.0 * widest;
+    // The widest share bracket over amounts across the curve (the goal is 0.0001).
+    const AmountBracket top = d.Percentile(0.999);
+    double widestShare = 0.0;
+    for (int k = 1; top.bounded && k <= 400; ++k) {
+        const ShareBracket s = d.ShareWithin(static_cast<std::uint64_t>(static_cast<double>(top.high) * k / 300.0));
+        widestShare = std::max(widestShare, s.high - s.low);
+    }
+    state.counters["widest_share"] = widestShare;
     state.counters["covered_share"] = 1.0 - d.UnfinishedShare();
     state.counters["meets_goal"] = d.MeetsGoal() ? 1 : 0;
 }
@@ -154,7 +169,7 @@ int Register() {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
-    for (const char* name : {"12to17", "0to17", "0to22", "0to22_nocatch", "0to25"}) {
+    for (const char* name : {"12to17", "0to17", "0to22", "0to22_nocatch", "0to24_nocatch", "0to25", "0to25_nocatch"}) {
         const auto g = std::find_if(std::begin(kGoals), std::end(kGoals),
                                     [&](const NamedGoal& goal) { return std::string(goal.name) == name; });
         benchmark::RegisterBenchmark((std::string("choices/") + name).c_str(), Choices, g->settings)
