@@ -3,11 +3,14 @@
 #include "engine/rules.h"
 #include "engine/run.h"
 #include "engine/setting_ranges.h"
+#include "numbers/number_text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -20,10 +23,21 @@ bool ParseWhole(const std::string& text, T& value) {
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
-bool ParseNumber(const std::string& text, double& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+// A setting's value is read as the window reads its field, so one text means one value everywhere; a minus sign
+// is refused where no value may be negative ("-0" among them), as a bad value.
+template <typename T>
+bool ParseSetting(const std::string& text, SettingRange<T> range, T& value) {
+    if (range.low >= 0 && number_text::HasMinusSign(text)) return false;
+    std::optional<T> parsed;
+    if constexpr (std::is_same_v<T, double>) {
+        parsed = number_text::ParseDecimalNumber(text);
+    } else {
+        const std::optional<std::int64_t> whole = number_text::ParseWholeNumber64(text);
+        if (whole && *whole >= range.low && *whole <= range.high) parsed = static_cast<T>(*whole);
+    }
+    if (!parsed || !range.Holds(*parsed)) return false;
+    value = *parsed;
+    return true;
 }
 
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
@@ -102,12 +116,10 @@ struct Parser {
 
     template <typename T>
     bool WholeInRange(const std::string& name, const std::string& text, SettingRange<T> range, T& value) {
-        std::int64_t number = 0;
-        if (!ParseWhole(text, number) || !SettingRange<std::int64_t>{range.low, range.high}.Holds(number)) {
+        if (!ParseSetting(text, range, value)) {
             return Fail("--" + name + ": " + Quoted(text) + " is not a whole number from " + std::to_string(range.low) +
                         " to " + std::to_string(range.high));
         }
-        value = static_cast<T>(number);
         return true;
     }
 
@@ -120,12 +132,10 @@ struct Parser {
             if (!WholeInRange(name, value, kItemLevel, s.itemLevel)) return false;
             levelGiven = true;
         } else if (name == "starcatch") {
-            double bonus = 0.0;
-            if (!ParseNumber(value, bonus) || !kStarCatchBonus.Holds(bonus)) {
+            if (!ParseSetting(value, kStarCatchBonus, s.starCatchBonus)) {
                 return Fail("--starcatch: " + Quoted(value) + " is not a number from " +
                             BoundText(kStarCatchBonus.low) + " to " + BoundText(kStarCatchBonus.high));
             }
-            s.starCatchBonus = bonus;
         } else if (name == "start") {
             // The item's own limit is checked once its level and kind are known.
             if (!WholeInRange(name, value, kAnyStar, s.startStar)) return false;
@@ -287,7 +297,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
         std::string name;
         std::optional<std::string> value;
-        if (optionsEnded || arg.rfind("-", 0) != 0 || arg == "-") {
+        if (optionsEnded) {
+            // The runner takes no operands, so nothing may follow the end of the options.
+            return {std::nullopt,
+                    "unexpected argument " + Quoted(arg) +
+                        " after '--', which ends the options (the runner takes nothing else; see --help)"};
+        } else if (arg.rfind("-", 0) != 0 || arg == "-") {
             // The runner takes no operands, so whatever is not an option is a mistake.
             return {std::nullopt, "unexpected argument " + Quoted(arg) + " (options start with --; see --help)"};
         } else if (arg.rfind("--", 0) == 0) {
@@ -395,6 +410,8 @@ std::string UsageText() {
            "  -V, --version    show the version and exit\n"
            "\n"
            "A value may also follow its option after '=' (--samples=1000); '--' ends the options.\n"
+           "Numbers are read as the window reads its fields: blanks around them and a leading + are allowed, and\n"
+           "the star-catch bonus may have an exponent (1e1 is 10); no setting takes a minus sign.\n"
            "Exit status: 0 on success, 2 for bad input, 1 when the samples do not fit in memory, a sample can never\n"
            "end or takes more attempts than can be counted, the system has no thread to play on, or the output\n"
            "could not be written.\n";

@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the edit-field number readers and checks them against a grammar written out here:
 // they accept exactly the numbers, read the right value, and what they write reads back.
-#include "ui/platform/number_text.h"
+#include "numbers/number_text.h"
 
 #include <cmath>
 #include <cstddef>
@@ -95,32 +95,32 @@ bool DecimalGrammar(std::string_view text) {
 }
 
 void CheckWhole(std::string_view text) {
-    const std::optional<std::int32_t> read = platform::ParseWholeNumber(text);
+    const std::optional<std::int32_t> read = number_text::ParseWholeNumber(text);
     const std::optional<std::int64_t> expected = ReferenceWhole(text);
     Require(read.has_value() == expected.has_value());
     if (!read) return;
     Require(*read == *expected);
-    Require(platform::ParseWholeNumber(platform::FormatWholeNumber(*read)) == read);
+    Require(number_text::ParseWholeNumber(number_text::FormatWholeNumber(*read)) == read);
 }
 
 void CheckWhole64(std::string_view text) {
-    const std::optional<std::int64_t> read = platform::ParseWholeNumber64(text);
+    const std::optional<std::int64_t> read = number_text::ParseWholeNumber64(text);
     Require(read == ReferenceWhole64(text));
-    if (read) Require(platform::ParseWholeNumber64(platform::FormatWholeNumber64(*read)) == read);
+    if (read) Require(number_text::ParseWholeNumber64(number_text::FormatWholeNumber64(*read)) == read);
 }
 
 // What is written for a finite value reads back as a finite value within the fifteen digits written; away from
 // the subnormals, where fewer digits carry, it also writes the same text again.
 void CheckWritten(double value) {
-    const std::string text = platform::FormatDecimalNumber(value);
-    const std::optional<double> read = platform::ParseDecimalNumber(text);
+    const std::string text = number_text::FormatDecimalNumber(value);
+    const std::optional<double> read = number_text::ParseDecimalNumber(text);
     Require(read.has_value() && std::isfinite(*read));
     Require(std::fabs(*read - value) <= 1e-14 * std::fabs(value));
-    if (std::fpclassify(value) == FP_NORMAL) Require(platform::FormatDecimalNumber(*read) == text);
+    if (std::fpclassify(value) == FP_NORMAL) Require(number_text::FormatDecimalNumber(*read) == text);
 }
 
 void CheckDecimal(std::string_view text) {
-    const std::optional<double> read = platform::ParseDecimalNumber(text);
+    const std::optional<double> read = number_text::ParseDecimalNumber(text);
     if (!DecimalGrammar(text)) {
         Require(!read.has_value());
         return;

@@ -1,4 +1,5 @@
 #include "cli/options.h"
+#include "numbers/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +68,19 @@ TEST(CliOptions, BadInputNamesTheOptionAndWhatItAllows) {
         {{"--samples", "0"}, "--samples: '0' is not a whole number from 1 to 2147483647"},
         {{"--samples", "2147483648"}, "--samples: '2147483648' is not a whole number from 1 to 2147483647"},
         {{"--samples", "12x"}, "--samples: '12x' is not a whole number"},
-        {{"--samples", " 3"}, "--samples: ' 3' is not a whole number"},
+        {{"--samples", " 3"}, ""},  // valid: blanks around a number, as in the window's field
+        {{"--samples", "3 4"}, "--samples: '3 4' is not a whole number"},
         {{"--samples"}, "--samples needs a value"},
         {{"--level", "201"}, "--level: '201' is not a whole number from 1 to 200"},
         {{"--starcatch", "10.5"}, "--starcatch: '10.5' is not a number from 0 to 10"},
         {{"--starcatch", "nan"}, "--starcatch: 'nan' is not a number from 0 to 10"},
         {{"--start", "-1"}, "--start: '-1' is not a whole number from 0 to 25"},
+        // A minus sign where no value may be negative is a bad value, even on a zero.
+        {{"--target", "-0"}, "--target: '-0' is not a whole number from 0 to 25"},
+        {{"--start", " -0"}, "--start: ' -0' is not a whole number from 0 to 25"},
+        {{"--starcatch", "-0.0"}, "--starcatch: '-0.0' is not a number from 0 to 10"},
+        {{"--budget", "-0", "--exact"}, "--budget: '-0' is not a whole number from 0 to 9223372036854775807"},
+        {{"--starcatch", "1e2"}, "--starcatch: '1e2' is not a number from 0 to 10"},
         {{"--kind", "rare"}, "--kind: 'rare' is not one of normal, superior"},
         {{"--event", "50"}, "--event: '50' is not one of none, sale30, 100"},
         {{"--guard", "13"}, "--guard: '13' is not one of none, 12, 15"},
@@ -85,7 +93,8 @@ TEST(CliOptions, BadInputNamesTheOptionAndWhatItAllows) {
         {{"--target", "20"}, ""},  // valid: level 150 allows 25
         {{"--level", "90", "--target", "10"}, "the target star 10 is above the star limit 5 of a level-90 normal item"},
         {{"--start", "12"}, "the target star 10 is below the start star 12 (give --target; its default is 10)"},
-        {{"--", "--samples", "3"}, "unexpected argument '--samples'"},
+        {{"--", "--samples", "3"}, "unexpected argument '--samples' after '--', which ends the options"},
+        {{"--exact", "--", "--start", "5"}, "unexpected argument '--start' after '--', which ends the options"},
         {{"-"}, "unexpected argument '-'"},
         {{"-x"}, "unknown option '-x' (the short options are -h and -V"},
         {{"--samples", "\x1b[31m"}, "--samples: '\\e[31m' is not a whole number"},
@@ -104,6 +113,32 @@ TEST(CliOptions, BadInputNamesTheOptionAndWhatItAllows) {
         }
         EXPECT_FALSE(parsed.options);
         EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+    }
+}
+
+// The runner reads a number as the window's field does (numbers/number_text.h): one text, one value everywhere.
+TEST(CliOptions, NumbersAreReadAsTheWindowReadsThem) {
+    struct Case {
+        const char* starCatch;
+        const char* samples;
+    };
+    const Case cases[] = {
+        {"1e1", "12"}, {" 4.5", " 12 "}, {"+4.5", "+12"}, {"4.5 ", "0012"}, {"0.5e1", "\t7"}, {"10.0", "10000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.starCatch);
+        SCOPED_TRACE(c.samples);
+        const std::string samples = c.samples;
+        const ParsedOptions parsed = ParseOptions({"--starcatch", c.starCatch, "--samples", samples});
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->settings.starCatchBonus, number_text::ParseDecimalNumber(c.starCatch).value());
+        EXPECT_EQ(parsed.options->settings.sampleCount, number_text::ParseWholeNumber(samples).value());
+    }
+    // What the window refuses, the runner refuses.
+    for (const char* text : {"4,5", "0x5", "inf", "nan", "4.5.1", "1e", ".", "4.5%"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(number_text::ParseDecimalNumber(text));
+        EXPECT_FALSE(ParseOptions({"--starcatch", text}).options);
     }
 }
 

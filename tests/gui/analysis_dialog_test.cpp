@@ -3,6 +3,7 @@
 #include "engine/analysis/goal_analysis.h"
 #include "find_named.h"
 #include "main_dialog_fixture.h"
+#include "numbers/number_text.h"
 #include "tests/gui_cases/analysis_cases.h"
 #include "tests/gui_cases/recording_canvas.h"
 #include "tests/gui_cases/runner_output.h"
@@ -10,7 +11,6 @@
 #include "texts/exact_texts.h"
 #include "texts/exact_window_texts.h"
 #include "ui/amount_chart.h"
-#include "ui/platform/number_text.h"
 
 #include <QImage>
 

@@ -4,8 +4,8 @@
 // and held to the data exchange's messages.
 #include "find_named.h"
 #include "modal_recorder.h"
+#include "numbers/number_text.h"
 #include "tests/gui_cases/spread_cases.h"
-#include "ui/platform/number_text.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -47,7 +47,7 @@ inline void CheckBudgetCases(QWidget* window, const char* field, const char* app
         QTest::mouseClick(FindNamed<QAbstractButton>(window, apply), Qt::LeftButton);
         if (c.message == nullptr) {
             EXPECT_TRUE(recorder.shown.empty());
-            budget = *platform::ParseWholeNumber64(c.typed);
+            budget = *number_text::ParseWholeNumber64(c.typed);
         } else {
             ASSERT_EQ(recorder.shown.size(), 1u);
             EXPECT_EQ(recorder.shown[0].text, QString::fromUtf8(c.message));

@@ -3,6 +3,7 @@
 #include "engine/fast/run_paths.h"
 #include "find_named.h"
 #include "main_dialog_fixture.h"
+#include "numbers/number_text.h"
 #include "tests/gui_cases/recording_canvas.h"
 #include "tests/gui_cases/runner_output.h"
 #include "tests/gui_cases/spread_cases.h"
@@ -10,7 +11,6 @@
 #include "texts/spread.h"
 #include "ui/amount_chart.h"
 #include "ui/platform/canvas.h"
-#include "ui/platform/number_text.h"
 
 #include <QDir>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
 #include "engine/analysis/goal_analysis.h"
+#include "numbers/number_text.h"
 #include "tests/gui_cases/analysis_cases.h"
 #include "tests/gui_cases/runner_output.h"
 #include "tests/gui_cases/spread_cases.h"
 #include "texts/exact_texts.h"
 #include "ui/analysis_dialog.h"
-#include "ui/platform/number_text.h"
 #include "win32_fixture.h"
 
 #include <commctrl.h>
@@ -149,7 +149,7 @@ TEST_F(Win32AnalysisTest, BudgetGetsTheExchangesMessagesAndTheExactShare) {
         const spread_cases::BudgetCase& c = spread_cases::kBudgetCases[i];
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(seen[i].message, c.message == nullptr ? "" : c.message);
-        if (c.message == nullptr) budget = *platform::ParseWholeNumber64(c.typed);
+        if (c.message == nullptr) budget = *number_text::ParseWholeNumber64(c.typed);
         const SpreadRow row = ExactBudgetRow(distribution, static_cast<std::uint64_t>(budget));
         EXPECT_EQ(seen[i].share, row.label + "  : " + row.value);
     }

@@ -1,8 +1,8 @@
 #include "texts/spread.h"
 #include "engine/statistics.h"
+#include "numbers/number_text.h"
 #include "tests/gui_cases/runner_output.h"
 #include "tests/gui_cases/spread_cases.h"
-#include "ui/platform/number_text.h"
 #include "win32_fixture.h"
 
 #include <filesystem>
@@ -124,7 +124,7 @@ TEST_F(Win32SpreadTest, FiguresBudgetCsvAndChart) {
         const spread_cases::BudgetCase& c = spread_cases::kBudgetCases[i];
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(budgets[i].message, c.message == nullptr ? "" : c.message);
-        if (c.message == nullptr) budget = *platform::ParseWholeNumber64(c.typed);
+        if (c.message == nullptr) budget = *number_text::ParseWholeNumber64(c.typed);
         EXPECT_EQ(budgets[i].share, BudgetShareText(mesos, budget));
     }
 

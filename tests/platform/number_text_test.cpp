@@ -1,4 +1,4 @@
-#include "ui/platform/number_text.h"
+#include "numbers/number_text.h"
 #include "tests/decimal_comma_locale.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +16,10 @@
 namespace {
 
 using namespace std::literals;
-using platform::FormatDecimalNumber;
-using platform::FormatWholeNumber;
-using platform::ParseDecimalNumber;
-using platform::ParseWholeNumber;
+using number_text::FormatDecimalNumber;
+using number_text::FormatWholeNumber;
+using number_text::ParseDecimalNumber;
+using number_text::ParseWholeNumber;
 
 constexpr std::optional<std::int32_t> kNoWhole;
 constexpr std::optional<double> kNoDecimal;
@@ -66,9 +66,9 @@ TEST(ParseNumber, WholeNumbersOf64Bits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Shown(c.text));
-        EXPECT_EQ(platform::ParseWholeNumber64(c.text), c.value);
+        EXPECT_EQ(number_text::ParseWholeNumber64(c.text), c.value);
     }
-    EXPECT_EQ(platform::FormatWholeNumber64(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+    EXPECT_EQ(number_text::FormatWholeNumber64(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
 }
 
 TEST(ParseNumber, ReadsNumbersAndRefusesEverythingElse) {

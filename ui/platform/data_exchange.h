@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -15,7 +16,8 @@ public:
     bool Saving() const { return saving_; }
 
     // A whole number or a decimal number in an edit field. Saving leaves the member as it was when the text is not
-    // a number.
+    // a number; a whole number too large for the member also leaves it, and its range check (MinMax, which follows)
+    // gives the range's message.
     void Text(int controlId, std::int32_t& value);
     void Text(int controlId, double& value);
     void Text(int controlId, std::int64_t& value);
@@ -30,15 +32,20 @@ public:
         MinMax(value, range.low, range.high);
     }
 
+    // Reports a whole number too large for its member that no range check followed.
+    void Finish();
+
     // Thrown to stop the exchange after a failure has been reported.
     struct Failure {};
 
 private:
     [[noreturn]] void Fail(const char* message);
+    void NotAWholeNumber(const std::string& text);
 
     Dialog& dialog_;
     bool saving_;
     int lastControl_ = 0;
+    bool tooLarge_ = false;  // the last whole number was too large for its member
 };
 
 }  // namespace platform

@@ -160,6 +160,7 @@ bool Dialog::UpdateData(bool saveAndValidate) {
     DataExchange exchange(*this, saveAndValidate);
     try {
         DoDataExchange(exchange);
+        exchange.Finish();
     } catch (const DataExchange::Failure&) {
         return false;
     }

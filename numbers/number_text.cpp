@@ -1,11 +1,11 @@
-#include "ui/platform/number_text.h"
+#include "numbers/number_text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
-namespace platform {
+namespace number_text {
 namespace {
 
 bool IsBlank(char c) {
@@ -52,6 +52,17 @@ bool DecimalExponentIsNegative(std::string_view number) {
 }
 
 }  // namespace
+
+bool IsWholeNumberText(std::string_view text) {
+    bool negative = false;
+    const std::string_view digits = WithoutPlus(Trimmed(text), negative);
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), IsDigit);
+}
+
+bool HasMinusSign(std::string_view text) {
+    const std::string_view trimmed = Trimmed(text);
+    return !trimmed.empty() && trimmed.front() == '-';
+}
 
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {
     bool negative = false;
@@ -138,4 +149,4 @@ std::string FormatDecimalNumber(double value) {
     return std::string(buffer, result.ptr);
 }
 
-}  // namespace platform
+}  // namespace number_text
