@@ -174,11 +174,16 @@ Histogram MakeHistogram(std::span<const std::int64_t> mesos) {
     for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
         h.bins[i].low = edges[i];
         h.bins[i].high = edges[i + 1];
+        h.bins[i].smallest = edges[i];
+        h.bins[i].largest = edges[i];
     }
     for (const std::int64_t m : mesos) {
-        const auto bin =
-            std::upper_bound(edges.begin(), edges.end(), static_cast<std::uint64_t>(m)) - edges.begin() - 1;
-        ++h.bins[static_cast<std::size_t>(bin)].count;
+        const auto amount = static_cast<std::uint64_t>(m);
+        const auto index = std::upper_bound(edges.begin(), edges.end(), amount) - edges.begin() - 1;
+        HistogramBin& bin = h.bins[static_cast<std::size_t>(index)];
+        bin.smallest = bin.count == 0 ? amount : std::min(bin.smallest, amount);
+        bin.largest = bin.count == 0 ? amount : std::max(bin.largest, amount);
+        ++bin.count;
     }
     std::int64_t cumulative = 0;
     for (HistogramBin& bin : h.bins) {

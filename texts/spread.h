@@ -82,6 +82,10 @@ struct HistogramBin {
     std::uint64_t high = 0;
     std::int32_t count = 0;
     double cumulativeShare = 0.0;  // of all samples, up to this bin's high
+    // The least and the most a sample in the bin spent (both low when the bin is empty): the samples' share rises
+    // between them and nowhere else in the bin.
+    std::uint64_t smallest = 0;
+    std::uint64_t largest = 0;
 };
 struct Histogram {
     // The amounts across, whose edges are the bins' edges.

@@ -160,15 +160,21 @@ void CSpreadDlg::DrawChart(Canvas& canvas) {
             kExactShareColor, 4);
     }
 
-    // The run's cumulative share rises from nothing at the first edge to the share reached at each bin's high edge.
+    // The run's cumulative share: within a bin it rises from the least a sample there spent to the most, and is
+    // flat elsewhere; where every sample of a bin spent the same, as in a certain goal, it is the step it is.
     int previousX = chart.X(h.bins.front().low);
     int previousY = baseline;
-    for (const HistogramBin& bin : h.bins) {
-        const int x = chart.X(bin.high);
-        const int y = chart.YOfShare(bin.cumulativeShare);
-        canvas.DrawLine(previousX, previousY, x, y, kRunShareColor, 2);
+    const auto lineTo = [&](int x, int y) {
+        if (x != previousX || y != previousY) canvas.DrawLine(previousX, previousY, x, y, kRunShareColor, 2);
         previousX = x;
         previousY = y;
+    };
+    for (const HistogramBin& bin : h.bins) {
+        if (bin.count > 0) {
+            lineTo(chart.X(bin.smallest), previousY);
+            lineTo(chart.X(bin.largest), chart.YOfShare(bin.cumulativeShare));
+        }
+        lineTo(chart.X(bin.high), previousY);
     }
 
     chart.DrawAxes(kRunShareColor);

@@ -346,6 +346,38 @@ TEST_F(SpreadDialogTest, ChartDrawsABarPerFilledBinAndLabelsTheAmounts) {
     EXPECT_TRUE(canvas.Drew(SpreadChartLegend(h.axis.logarithmic, true)));
 }
 
+// A certain goal: with the 100% event from star 15 to 16 every sample spends the same, and the samples' share jumps
+// from nothing to all at that amount. The curve draws the step, with no slope across the bin that holds it.
+TEST(SpreadChart, TheSamplesOfACertainGoalStepAtTheirAmount) {
+    SimSettings settings;
+    settings.sampleCount = 20;
+    settings.startStar = 15;
+    settings.targetStar = 16;
+    settings.starLimit = 25;
+    settings.event100 = true;
+    struct Keep : SampleObserver {
+        SampleTotals totals;
+        void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+        void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+        void OnRunCompleted(const SampleTotals& t) override { totals = t; }
+    } keep;
+    SimState state;
+    SampleTotals running;
+    ASSERT_TRUE(RunSimulation(settings, state, running, keep));
+    ASSERT_TRUE(keep.totals.certain);
+    CSpreadDlg spread(keep.totals, settings.sampleCount, settings.sampleCount, settings);
+    RecordingCanvas canvas(600, 300);
+    spread.DrawChart(canvas);
+    const std::vector<RecordingCanvas::Shape> curve = canvas.LinesOf(kRunShareColor);
+    ASSERT_FALSE(curve.empty());
+    int rises = 0;
+    for (const RecordingCanvas::Shape& line : curve) {
+        EXPECT_TRUE(line.width == 0 || line.height == 0) << "a slope from " << line.x << "," << line.y;
+        if (line.width == 0 && line.height < -150) ++rises;
+    }
+    EXPECT_EQ(rises, 1) << "one step, from nothing to every sample";
+}
+
 TEST_F(SpreadDialogTest, TheLargestCountsTheWindowAdmitsFitTheirControls) {
     // The window admits runs of up to 10,000 samples: every share and count at that size is shown whole.
     const std::string share = ShareText(10000, 10000);
