@@ -1,5 +1,8 @@
 #include "engine/analysis/cost_distribution.h"
 
+#include "engine/analysis/exact_share.h"
+#include "engine/analysis/split_pass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -35,6 +38,16 @@ std::uint64_t AddClamped(std::uint64_t a, double b) {
 CostDistribution::CostDistribution(std::vector<BracketedPass> passes, std::optional<RestartTail> tail,
                                    double relativeWidth)
     : passes_(std::move(passes)), tail_(std::move(tail)) {
+    CheckGoal(relativeWidth);
+}
+
+CostDistribution::CostDistribution(AttemptCountDistribution attempts, std::uint64_t charge, double relativeWidth)
+    : attempts_(std::move(attempts)), attemptCharge_(charge) {
+    CheckGoal(relativeWidth);
+}
+
+void CostDistribution::CheckGoal(double relativeWidth) {
+    relativeWidth_ = relativeWidth;
     meetsGoal_ = true;
     for (const double p : kReportedPercentiles) {
         const AmountBracket a = Percentile(p);
@@ -44,15 +57,32 @@ CostDistribution::CostDistribution(std::vector<BracketedPass> passes, std::optio
     }
 }
 
-CostDistribution::CostDistribution(AttemptCountDistribution attempts, std::uint64_t charge, double relativeWidth)
-    : attempts_(std::move(attempts)), attemptCharge_(charge) {
-    meetsGoal_ = true;
-    for (const double p : kReportedPercentiles) {
-        const AmountBracket a = Percentile(p);
-        if (!a.bounded || static_cast<double>(a.high - a.low) > relativeWidth * static_cast<double>(a.low)) {
-            meetsGoal_ = false;
+void CostDistribution::KeepChain(std::shared_ptr<const GoalChain> chain, double relativeWidth) {
+    smallestCharge_ = SmallestCharge(*chain);
+    chain_ = std::move(chain);
+    CheckGoal(relativeWidth);
+}
+
+// A bracket wider than the goal between two amounts, on a goal short enough for every way to them to be followed: the
+// percentile is its lower end when the exact share there reaches the share, and its upper end when the exact share
+// just below it does not. Shares are the reported ones, thousandths.
+AmountBracket CostDistribution::OnAtom(AmountBracket a, double share) const {
+    if (!chain_ || !a.bounded || a.low >= a.high || smallestCharge_ == 0) return a;
+    if (static_cast<double>(a.high - a.low) <= relativeWidth_ * static_cast<double>(a.low)) return a;
+    constexpr std::uint64_t kDeepest = 40;  // attempts: beyond, the ways to follow grow too many
+    if (a.high / smallestCharge_ > kDeepest) return a;
+    const double thousandths = share * 1000.0;
+    const double whole = std::round(thousandths);
+    if (std::abs(thousandths - whole) > 1e-6) return a;
+    const auto numerator = static_cast<std::uint64_t>(whole);
+    if (const auto atLow = ShareWithinReaches(*chain_, a.low, numerator, 1000); atLow && *atLow) {
+        return {a.low, a.low, true};
+    } else if (atLow) {
+        if (const auto belowHigh = ShareWithinReaches(*chain_, a.high - 1, numerator, 1000); belowHigh && !*belowHigh) {
+            return {a.high, a.high, true};
         }
     }
+    return a;
 }
 
 // F(x) lies in [F~(x - t) - e, F~(x + t) + e] for the pass's own curve F~, its deviation t at a level and e the
@@ -136,7 +166,7 @@ ShareBracket CostDistribution::ShareWithin(std::uint64_t mesos) const {
 AmountBracket CostDistribution::Percentile(double share) const {
     if (attemptCharge_ > 0) {
         const AttemptCountDistribution::Attempts a = attempts_.Percentile(share);
-        return {Times(a.low, attemptCharge_), Times(a.high, attemptCharge_), a.bounded};
+        return OnAtom({Times(a.low, attemptCharge_), Times(a.high, attemptCharge_), a.bounded}, share);
     }
     AmountBracket a{0, kLargest, false};
     std::uint64_t covered = 0;
@@ -159,7 +189,7 @@ AmountBracket CostDistribution::Percentile(double share) const {
     }
     if (!a.bounded) a.high = std::max(a.low, covered);
     a.low = std::min(a.low, a.high);
-    return a;
+    return OnAtom(a, share);
 }
 
 std::uint64_t CostDistribution::CoveredUpTo() const {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/analysis/attempt_count.h"
+#include "engine/analysis/goal_chain.h"
 #include "engine/analysis/pass_curve.h"
 #include "engine/analysis/restart_tail.h"
 #include "engine/analysis/rounding_noise.h"
 #include "engine/settings.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <vector>
@@ -74,11 +76,20 @@ public:
     // Whether every percentile of kReportedPercentiles came within the relative width.
     bool MeetsGoal() const { return meetsGoal_; }
 
+    // The goal's chain, for the exact share at an atom of mass that a percentile's share falls on (exact_share.h).
+    void KeepChain(std::shared_ptr<const GoalChain> chain, double relativeWidth);
+
 private:
+    AmountBracket OnAtom(AmountBracket bracket, double share) const;
+    void CheckGoal(double relativeWidth);
+
     std::vector<BracketedPass> passes_;
     std::optional<RestartTail> tail_;
     AttemptCountDistribution attempts_;
     std::uint64_t attemptCharge_ = 0;  // 0: the passes and the tail answer
+    std::shared_ptr<const GoalChain> chain_;
+    std::uint64_t smallestCharge_ = 0;
+    double relativeWidth_ = 0.001;
     bool meetsGoal_ = false;
 };
 

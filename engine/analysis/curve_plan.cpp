@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -249,9 +248,7 @@ CostDistribution CurvePlan::Run() {
     return CostDistribution(std::move(passes_), std::move(tail), widthGoal);
 }
 
-}  // namespace
-
-CostDistribution ComputeCostDistribution(const SimSettings& settings, const CostDistributionOptions& options) {
+CostDistribution ComputeWithoutAtoms(const SimSettings& settings, const CostDistributionOptions& options) {
     const GoalChain chain = BuildGoalChain(settings);
     if (chain.states.empty()) {
         BracketedPass certain;
@@ -267,4 +264,12 @@ CostDistribution ComputeCostDistribution(const SimSettings& settings, const Cost
     }
     CurvePlan plan(chain, options);
     return plan.Run();
+}
+
+}  // namespace
+
+CostDistribution ComputeCostDistribution(const SimSettings& settings, const CostDistributionOptions& options) {
+    CostDistribution d = ComputeWithoutAtoms(settings, options);
+    d.KeepChain(std::make_shared<const GoalChain>(BuildGoalChain(settings)), options.relativeWidth);
+    return d;
 }

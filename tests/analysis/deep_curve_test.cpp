@@ -8,6 +8,7 @@
 #include "engine/analysis/rounding_noise.h"
 #include "engine/analysis/split_pass.h"
 #include "engine/analysis/tilted_chain.h"
+#include "engine/roll_threshold.h"
 #include "goal_settings.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,35 @@ TEST(CostDistribution, CertainGoalsAreOneStep) {
         }
         EXPECT_EQ(d.ShareWithin(cost - 1).high, 0.0);
         EXPECT_EQ(d.ShareWithin(cost).low, 1.0);
+    }
+}
+
+// A percentile whose share the curve reaches exactly at an amount, to within the arithmetic (a chance of 95% before
+// the roll's own thresholds and the 95th percentile): decided from the exact counts. The first attempt's share is
+// the product of the counts over 2^60 each, held here in 128 bits against 19/20.
+TEST(CostDistribution, APercentileOnAJumpIsDecidedExactly) {
+    const auto reaches95 = [](unsigned __int128 product, int attempts) {
+        return product * 20 >= static_cast<unsigned __int128>(19) << (60 * attempts);
+    };
+    struct Case {
+        GoalCase goal;
+        bool firstReaches;  // whether the cheapest way's share reaches 95%
+        std::uint64_t cheapest, next;
+    };
+    const std::uint64_t one = RollThreshold(95000);
+    const std::uint64_t two = RollThreshold(100000);
+    const Case cases[] = {
+        {{"level 100, 0 to 1 without star catch: one charge", Goal(ItemKind::Normal, 100, 0, 1, 0.0)},
+         reaches95(one, 1), 41'000, 82'000},
+        {{"level 100, 0 to 3 with star catch 10", Goal(ItemKind::Normal, 100, 0, 3, 10.0)},
+         reaches95(static_cast<unsigned __int128>(one) * two, 2), 243'000, 364'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goal.name);
+        const AmountBracket a = ComputeCostDistribution(c.goal.settings).Percentile(0.95);
+        const std::uint64_t expected = c.firstReaches ? c.cheapest : c.next;
+        EXPECT_EQ(a.low, expected);
+        EXPECT_EQ(a.high, expected);
     }
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/analysis/goal_chain.h"
+
+#include <cstdint>
+#include <optional>
+
+// The share of samples that reach the target spending at most `mesos`, exactly, compared with a share given as a
+// fraction: for the few goals where a percentile's share is a jump of the curve to within the arithmetic's
+// rounding (a success chance of exactly 95% before the roll's own thresholds, say, and the 95th percentile), which no
+// floating bracket can decide. Every way of spending at most `mesos` is followed with exact weights (the counts over
+// 2^60), ways that meet in one state at one amount merged; nullopt when that takes more than `limit` steps.
+// Returns whether the share is at least numerator / denominator.
+std::optional<bool> ShareWithinReaches(const GoalChain& chain, std::uint64_t mesos, std::uint64_t numerator,
+                                       std::uint64_t denominator, std::uint64_t limit = 200000);
