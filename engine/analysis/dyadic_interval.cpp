@@ -7,8 +7,27 @@
 namespace {
 
 constexpr int kScale = DyadicInterval::kScale;
-// Far past any figure, and still a factor 2^140 inside WideInt's range: an end that could not be bounded.
-const WideInt kUnbounded = WideInt(1).ShiftedLeft(240);
+// Far past any figure (2^176, where a variance of mesos stays below 2^126), and still a factor 2^79 inside WideInt's
+// range: an end that could not be bounded.
+const WideInt kUnbounded = WideInt(1).ShiftedLeft(kScale + 176);
+
+bool Unbounded(const WideInt& low, const WideInt& high) {
+    return high >= kUnbounded || low <= -kUnbounded;
+}
+
+// floor(n / d) for n >= 0 and d > 0: a quotient estimated in doubles from below and the exact remainder, again
+// until the remainder is below d; each round takes some fifty bits off the remainder.
+WideInt FloorQuotient(const WideInt& n, const WideInt& d) {
+    WideInt quotient, rest = n;
+    const double divisor = d.UpperDouble(0);
+    while (rest >= d) {
+        WideInt step = WideInt::FloorOfScaled(rest.LowerDouble(0) / divisor * (1.0 - 0x1p-50), 0);
+        if (!(step > WideInt())) step = WideInt(1);  // rest >= d: at least one more
+        quotient += step;
+        rest -= step * d;
+    }
+    return quotient;
+}
 
 WideInt PowerOfTen(int decimals) {
     std::uint64_t p = 1;
@@ -28,7 +47,7 @@ WideInt FloorSquareRoot(const WideInt& n) {
     return k;
 }
 
-// The digits an exact value end / 2^64 prints as.
+// The digits an exact value end / 2^kScale prints as.
 WideInt PrintedEnd(const WideInt& end, DecimalForm form) {
     switch (form.rounding) {
         case DecimalRounding::TowardZero: {
@@ -69,13 +88,19 @@ DyadicInterval operator-(const DyadicInterval& a, const DyadicInterval& b) {
 }
 
 DyadicInterval operator*(const DyadicInterval& a, const DyadicInterval& b) {
+    if (Unbounded(a.low_, a.high_) || Unbounded(b.low_, b.high_)) return {-kUnbounded, kUnbounded};
+    // Factors too wide for the product (the square of a mean of mesos, some 2^190 each) lose their lowest bits
+    // first, each end outward: a few units of 2^-(kScale - drop), far below anything printed.
     const int widths =
         std::max(a.low_.BitWidth(), a.high_.BitWidth()) + std::max(b.low_.BitWidth(), b.high_.BitWidth());
-    if (widths > WideInt::kBits - 8) return {-kUnbounded, kUnbounded};
-    const WideInt products[] = {a.low_ * b.low_, a.low_ * b.high_, a.high_ * b.low_, a.high_ * b.high_};
+    const int drop = std::max(0, (widths - (WideInt::kBits - 8) + 1) / 2);
+    if (2 * drop > kScale) return {-kUnbounded, kUnbounded};
+    const WideInt aLow = a.low_.FloorShiftedRight(drop), aHigh = a.high_.CeilShiftedRight(drop);
+    const WideInt bLow = b.low_.FloorShiftedRight(drop), bHigh = b.high_.CeilShiftedRight(drop);
+    const WideInt products[] = {aLow * bLow, aLow * bHigh, aHigh * bLow, aHigh * bHigh};
     const WideInt low = *std::min_element(std::begin(products), std::end(products));
     const WideInt high = *std::max_element(std::begin(products), std::end(products));
-    return {low.FloorShiftedRight(kScale), high.CeilShiftedRight(kScale)};
+    return {low.FloorShiftedRight(kScale - 2 * drop), high.CeilShiftedRight(kScale - 2 * drop)};
 }
 
 DyadicInterval DyadicInterval::TimesChance(std::uint64_t count) const {
@@ -87,19 +112,13 @@ DyadicInterval DyadicInterval::TimesWhole(std::uint64_t factor) const {
 }
 
 DyadicInterval DyadicInterval::DividedBy(const DyadicInterval& divisor) const {
-    if (low_.IsNegative() || !(divisor.low_ > WideInt())) return {WideInt(), kUnbounded};
-    // A quotient estimated in doubles, moved outward well past its rounding, then checked exactly: q is a lower
-    // end when q * divisor.high <= low, an upper one when q * divisor.low >= high (all at the scale 2^128).
-    const double up = 1.0 + 0x1p-45;
-    WideInt low;
-    if (!low_.IsZero()) {
-        const double q = low_.LowerDouble(kScale) / divisor.high_.UpperDouble(kScale) / up;
-        low = WideInt::FloorOfScaled(q, kScale);
-        if (low * divisor.high_ > low_.ShiftedLeft(kScale)) low = WideInt();
+    if (low_.IsNegative() || !(divisor.low_ > WideInt()) || Unbounded(divisor.low_, divisor.high_) ||
+        high_.BitWidth() + kScale > WideInt::kBits - 2) {
+        return {WideInt(), kUnbounded};
     }
-    const double q = high_.UpperDouble(kScale) / divisor.low_.LowerDouble(kScale) * up;
-    WideInt high = std::isfinite(q) && q < 0x1p200 ? WideInt::FloorOfScaled(q, kScale) + WideInt(1) : kUnbounded;
-    if (high * divisor.low_ < high_.ShiftedLeft(kScale)) high = kUnbounded;
+    // Exact quotients on the grid, each rounded outward: low / divisor.high down, high / divisor.low up.
+    const WideInt low = FloorQuotient(low_.ShiftedLeft(kScale), divisor.high_);
+    const WideInt high = FloorQuotient(high_.ShiftedLeft(kScale) + divisor.low_ - WideInt(1), divisor.low_);
     return {low, high};
 }
 
@@ -114,7 +133,7 @@ DyadicInterval DyadicInterval::Within(std::int64_t low, std::int64_t high) const
 }
 
 std::optional<ExactDecimal> DyadicInterval::Printed(DecimalForm form) const {
-    if (high_ >= kUnbounded) return std::nullopt;
+    if (Unbounded(low_, high_)) return std::nullopt;
     const WideInt low = PrintedEnd(low_, form);
     if (low != PrintedEnd(high_, form) || low.IsNegative() || low.BitWidth() > 64) return std::nullopt;
     return ExactDecimal{low.LowWord(), form.decimals};

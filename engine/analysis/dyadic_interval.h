@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <optional>
 
-// An interval [lo, hi] whose ends are exact multiples of 2^-64, for the figures computed from bounded solutions
+// An interval [lo, hi] whose ends are exact multiples of 2^-128, for the figures computed from bounded solutions
 // (bounded_solve.h). Every operation rounds its ends outward, so the true value stays inside; a figure's digits are
-// decided when both ends print the same (every way a figure is printed is monotonic), and only then.
+// decided when both ends print the same (every way a figure is printed is monotonic), and only then. The grid is
+// finer than any solution's bound, so that a figure a hair from a printed boundary (2^-64 of a count) is decided
+// by the solutions refined to their grids, not by the grid of the interval.
 class DyadicInterval {
 public:
-    static constexpr int kScale = 64;
+    static constexpr int kScale = 128;
 
     DyadicInterval() = default;  // [0, 0]
     static DyadicInterval Whole(std::int64_t value);

@@ -211,6 +211,11 @@ TEST(ExactMeans, EveryPrintedDigitIsTheExactRationalOne) {
          Event100(Goal(ItemKind::Normal, 150, 15, 16, 4.5))},
         {"superior 0 to 1: exactly 2 attempts", Goal(ItemKind::Superior, 150, 0, 1, 0.0)},
         {"start equals target", Goal(ItemKind::Normal, 150, 17, 17, 4.5)},
+        {"21 to 22, no star catch: star 20's destruction chance 30.625% and 7.4e-15 more",
+         Goal(ItemKind::Normal, 150, 21, 22, 0.0)},
+        {"21 to 22 at level 200, no star catch", Goal(ItemKind::Normal, 200, 21, 22, 0.0)},
+        {"superior 7 to 8, star catch 10: 0.1388475 destructions less 4.0e-20",
+         Goal(ItemKind::Superior, 10, 7, 8, 10.0)},
     };
     for (const GoalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +240,11 @@ TEST(ExactMeans, EveryPrintedDigitIsTheExactRationalOne) {
         for (std::size_t d = 0; d < 4; ++d) {
             EXPECT_EQ(a.printedDestructionShares[d], (ExactDecimal{exact.shares[d], 2})) << d << " destructions";
         }
+    }
+    // A figure a hair from a printed boundary (the last three goals) is decided by the bounded solutions, refined to
+    // their grids, without the rational solve.
+    for (std::size_t k = std::size(cases) - 3; k < std::size(cases); ++k) {
+        EXPECT_EQ(AnalyzeGoal(cases[k].settings).undecidedFigures, 0) << cases[k].name;
     }
     // The figures the issue quoted, from the roll's own counts: 0 to 25 without star catch.
     const GoalAnalysis deep = AnalyzeGoal(cases[0].settings);
@@ -284,6 +294,9 @@ TEST(ExactMeans, AnIntervalOnAPrintedBoundaryLeavesTheFigureToTheExactValue) {
          38},
         {"a share as a percent", around(0, 5, 3, 1 << 10).TimesWhole(100),
          RationalValue(Rational(5, 8)).TimesWhole(100), percent, 6250, 6250},
+        {"a quotient 2^-100 / 160 above a tie, from exact ends",
+         around(49, 1, 100, 0).DividedBy(DyadicInterval::Whole(160)).TimesWhole(100),
+         RationalValue(Rational((Integer(49) << 100) + 1, Integer(160) << 100)).TimesWhole(100), percent, 3063, 3063},
         {"a perfect square within a bound", around(4, 0, 0, 1), RationalValue::Whole(4), root, std::nullopt, 2},
         {"a variance of zero within a bound", around(0, 0, 0, 1).AtLeast(0), RationalValue::Whole(0), root, 0, 0},
         {"a share of zero within a bound", around(0, 0, 0, 1).Within(0, 1).TimesWhole(100), RationalValue::Whole(0),
