@@ -197,7 +197,13 @@ std::uint64_t CostDistribution::CoveredUpTo() const {
     std::uint64_t covered = 0;
     for (const BracketedPass& pass : passes_) covered = std::max(covered, pass.curve.grid.AmountAt(pass.curve.lastBucket));
     if (tail_ && tail_->HasEnvelope()) {
-        if (const auto far = tail_->AmountLeaving(1e-9).high) covered = std::max(covered, *far);
+        // As far as the tail's upper bound falls: the cycles longer than its window keep it from falling to 0.
+        for (const double left : {1e-9, 1e-8, 1e-7, 1e-6, 1e-5}) {
+            if (const auto far = tail_->AmountLeaving(left).high) {
+                covered = std::max(covered, *far);
+                break;
+            }
+        }
     }
     return covered;
 }

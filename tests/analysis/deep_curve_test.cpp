@@ -193,8 +193,8 @@ TEST(RestartTail, AgreesWithAPassOverTheSameAmounts) {
     }
 }
 
-// Deep goals, from tens of restarts to a million: every reported percentile within 0.1% of its amount, and the
-// share at amounts across the curve within 0.0001.
+// Deep goals, from tens of restarts to a million: every reported percentile within 0.1% of its amount, the share at
+// amounts across the curve within 0.0001, and the curve's reach past them.
 TEST(CostDistribution, DeepGoalsMeetTheirGoals) {
     const GoalCase cases[] = {
         {"0 to 25, no star catch", Goal(ItemKind::Normal, 150, 0, 25, 0.0)},
@@ -213,6 +213,9 @@ TEST(CostDistribution, DeepGoalsMeetTheirGoals) {
         EXPECT_TRUE(d.MeetsGoal());
         const AmountBracket top = d.Percentile(0.999);
         ASSERT_TRUE(top.bounded);
+        // The curve's reach (the charts' axis and the CSV's end) is past the 99.9th percentile too.
+        EXPECT_GE(d.CoveredUpTo(), top.high);
+        EXPECT_LT(d.UnfinishedShare(), 1e-3);
         for (int k = 1; k <= 200; ++k) {
             const auto x = static_cast<std::uint64_t>(static_cast<double>(top.high) * k / 150.0);
             const ShareBracket s = d.ShareWithin(x);
