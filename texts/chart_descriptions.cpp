@@ -45,7 +45,7 @@ std::string ExactChartDescription(const CostDistribution& distribution, const Am
             kSpreadPercentileLabels[2] + " " + AmountBracketText(distribution.Percentile(0.9)) + ". ";
     text += "예산 " + AmountText(budget);
     if (!axis.edges.empty()) text += "(세로 점선)은 " + PlaceOnAxis(axis, budget) + ", 그";
-    text += " 안에 목표에 닿는 표본은 " + ShareBracketText(distribution.ShareWithin(budget)) + "입니다.";
+    text += " 안에 목표에 닿는 표본은 " + ShareBracketText(distribution.BudgetShare(budget)) + "입니다.";
     return text;
 }
 

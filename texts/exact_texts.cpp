@@ -136,7 +136,7 @@ std::string ExactSpreadLines(const GoalAnalysis& analysis, const CostDistributio
 
 SpreadRow ExactBudgetRow(const CostDistribution& distribution, std::uint64_t budget) {
     return {std::string(kBudgetShareLabel) + " (" + AmountText(budget) + ")",
-            ShareBracketText(distribution.ShareWithin(budget))};
+            ShareBracketText(distribution.BudgetShare(budget))};
 }
 
 std::string TableText(const TextTable& table) {

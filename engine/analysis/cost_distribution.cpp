@@ -16,6 +16,9 @@ constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
 // the answers keep the narrowest.
 constexpr double kLevels[] = {1e-10, 1e-8, 1e-6, 1e-5};
 
+// The most attempts a way to an amount may take for the ways to be followed exactly: beyond, they grow too many.
+constexpr std::uint64_t kDeepest = 40;
+
 std::uint64_t Times(std::uint64_t attempts, std::uint64_t charge) {
     const unsigned __int128 amount = static_cast<unsigned __int128>(attempts) * charge;
     return amount > kLargest ? kLargest : static_cast<std::uint64_t>(amount);
@@ -57,7 +60,8 @@ void CostDistribution::CheckGoal(double relativeWidth) {
     }
 }
 
-void CostDistribution::KeepChain(std::shared_ptr<const GoalChain> chain, double relativeWidth) {
+void CostDistribution::KeepChain(std::shared_ptr<const GoalChain> chain, double relativeWidth, double shareWidth) {
+    shareWidth_ = shareWidth;
     smallestCharge_ = SmallestCharge(*chain);
     chain_ = std::move(chain);
     CheckGoal(relativeWidth);
@@ -69,7 +73,6 @@ void CostDistribution::KeepChain(std::shared_ptr<const GoalChain> chain, double 
 AmountBracket CostDistribution::OnAtom(AmountBracket a, double share) const {
     if (!chain_ || !a.bounded || a.low >= a.high || smallestCharge_ == 0) return a;
     if (static_cast<double>(a.high - a.low) <= relativeWidth_ * static_cast<double>(a.low)) return a;
-    constexpr std::uint64_t kDeepest = 40;  // attempts: beyond, the ways to follow grow too many
     if (a.high / smallestCharge_ > kDeepest) return a;
     const double thousandths = share * 1000.0;
     const double whole = std::round(thousandths);
@@ -141,6 +144,18 @@ AmountBracket BracketedPass::Percentile(double share) const {
     }
     if (!best.bounded) best.high = std::max(best.low, c.grid.AmountAt(c.lastBucket));
     return best;
+}
+
+ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos) const {
+    const ShareBracket s = ShareWithin(mesos);
+    if (s.high - s.low <= shareWidth_ || !chain_ || smallestCharge_ == 0 || mesos / smallestCharge_ > kDeepest) {
+        return s;
+    }
+    const std::optional<ExactShare> exact = ExactShareWithin(*chain_, mesos);
+    if (!exact) return s;
+    // Both hold the truth.
+    const ShareBracket both{std::max(s.low, exact->low), std::min(s.high, exact->high)};
+    return both.low <= both.high ? both : ShareBracket{exact->low, exact->high};
 }
 
 ShareBracket CostDistribution::ShareWithin(std::uint64_t mesos) const {

@@ -66,6 +66,10 @@ public:
 
     // The share of samples that reach the target spending at most `mesos`.
     ShareBracket ShareWithin(std::uint64_t mesos) const;
+    // The same for a budget the player gives: where the bracket is wider than the share's goal next to an amount
+    // that many samples spend exactly (a short goal's samples with no failure, say), the share is followed exactly
+    // along every way when the goal is short enough (exact_share.h). Slower than ShareWithin: not for drawing.
+    ShareBracket BudgetShare(std::uint64_t mesos) const;
     // The smallest amount within which at least `share` (0 < share <= 1) of the samples reach the target, as --stats
     // takes a percentile (nearest rank).
     AmountBracket Percentile(double share) const;
@@ -77,7 +81,7 @@ public:
     bool MeetsGoal() const { return meetsGoal_; }
 
     // The goal's chain, for the exact share at an atom of mass that a percentile's share falls on (exact_share.h).
-    void KeepChain(std::shared_ptr<const GoalChain> chain, double relativeWidth);
+    void KeepChain(std::shared_ptr<const GoalChain> chain, double relativeWidth, double shareWidth);
 
 private:
     AmountBracket OnAtom(AmountBracket bracket, double share) const;
@@ -90,6 +94,7 @@ private:
     std::shared_ptr<const GoalChain> chain_;
     std::uint64_t smallestCharge_ = 0;
     double relativeWidth_ = 0.001;
+    double shareWidth_ = 0.0001;
     bool meetsGoal_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -27,11 +28,8 @@ void Add(Weight& into, const Weight& w) {
     into.numerator += w.numerator << (60 * (into.attempts - w.attempts));
 }
 
-}  // namespace
-
-std::optional<bool> ShareWithinReaches(const GoalChain& chain, std::uint64_t mesos, std::uint64_t numerator,
-                                       std::uint64_t denominator, std::uint64_t limit) {
-    if (chain.states.empty()) return numerator <= denominator;
+// The weight of every way that reaches the target spending at most `mesos`: nullopt past `limit` steps.
+std::optional<Weight> FinishedWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit) {
     // The ways still under way, by amount spent and state: always expanding the cheapest first, every way into an
     // entry has arrived before it is expanded (every charge is positive).
     std::map<std::pair<std::uint64_t, std::int32_t>, Weight> open;
@@ -55,8 +53,34 @@ std::optional<bool> ShareWithinReaches(const GoalChain& chain, std::uint64_t mes
             }
         }
     }
+    return finished;
+}
+
+}  // namespace
+
+std::optional<bool> ShareWithinReaches(const GoalChain& chain, std::uint64_t mesos, std::uint64_t numerator,
+                                       std::uint64_t denominator, std::uint64_t limit) {
+    if (chain.states.empty()) return numerator <= denominator;
+    const std::optional<Weight> finished = FinishedWithin(chain, mesos, limit);
+    if (!finished) return std::nullopt;
     // finished / 2^(60 k) >= numerator / denominator.
-    const cpp_int left = finished.numerator * denominator;
-    const cpp_int right = cpp_int(numerator) << (60 * finished.attempts);
+    const cpp_int left = finished->numerator * denominator;
+    const cpp_int right = cpp_int(numerator) << (60 * finished->attempts);
     return left >= right;
+}
+
+std::optional<ExactShare> ExactShareWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit) {
+    if (chain.states.empty()) return ExactShare{1.0, 1.0};
+    const std::optional<Weight> finished = FinishedWithin(chain, mesos, limit);
+    if (!finished) return std::nullopt;
+    if (finished->numerator == 0) return ExactShare{0.0, 0.0};
+    // The top 64 bits of the numerator (dropping less than 2^-63 of it), rounded once more to a double: within
+    // 2^-52 of the share, relative.
+    const auto bits = static_cast<std::int64_t>(boost::multiprecision::msb(finished->numerator)) + 1;
+    const std::int64_t shift = std::max<std::int64_t>(0, bits - 64);
+    const auto top = static_cast<std::uint64_t>(finished->numerator >> static_cast<unsigned>(shift));
+    const double share =
+        std::ldexp(static_cast<double>(top), static_cast<int>(shift - 60 * static_cast<std::int64_t>(finished->attempts)));
+    if (share < 0x1p-1000) return ExactShare{0.0, 0x1p-1000};  // far below any printed digit, and no subnormals
+    return ExactShare{share * (1.0 - 0x1p-51), std::min(1.0, share * (1.0 + 0x1p-51))};
 }

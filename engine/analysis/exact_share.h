@@ -13,3 +13,11 @@
 // Returns whether the share is at least numerator / denominator.
 std::optional<bool> ShareWithinReaches(const GoalChain& chain, std::uint64_t mesos, std::uint64_t numerator,
                                        std::uint64_t denominator, std::uint64_t limit = 200000);
+
+// The same share as a bracket two units of roundoff wide, for a budget next to such a jump, where a bracket of the
+// passes spans the jump; nullopt as above.
+struct ExactShare {
+    double low = 0.0;
+    double high = 0.0;
+};
+std::optional<ExactShare> ExactShareWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit = 200000);

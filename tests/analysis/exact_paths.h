@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -92,6 +93,9 @@ struct FinishedPaths {
     std::map<std::int64_t, double> byMesos;         // only with mesos kept apart: finishing with exactly these mesos
     double unfinished = 0.0;                        // probability of the paths still under way at the depth
     std::int64_t largestMesos = 0;                  // the most any path has spent within the depth
+    // With mesos kept apart, the least any path still under way has spent: every path that finishes within this
+    // amount has finished within the depth.
+    std::int64_t leastUnfinishedMesos = 0;
 };
 
 // One attempt's outcomes from a star and streak, from the rules themselves.
@@ -201,6 +205,50 @@ inline FinishedPaths EnumeratePaths(const SimSettings& s, int depth, bool byMeso
         paths = std::move(next);
     }
     const int bits = kBitsPerAttempt * depth;
-    for (const auto& [key, w] : paths) result.unfinished += w.weight.Scaled(bits);
+    result.leastUnfinishedMesos = paths.empty() ? std::numeric_limits<std::int64_t>::max() : paths.begin()->first.mesos;
+    for (const auto& [key, w] : paths) {
+        result.unfinished += w.weight.Scaled(bits);
+        result.leastUnfinishedMesos = std::min(result.leastUnfinishedMesos, key.mesos);
+    }
     return result;
+}
+
+// The exact share of samples that reach the target spending at most `mesos`, from the rules: every way that spends
+// at most that much, cheapest first, ways that meet at one star, streak and amount merged. A way's weight is an
+// integer over 2^(60 k) after k attempts; two ways merged are brought to the larger k.
+inline double ShareWithinByRules(const SimSettings& s, std::int64_t mesos) {
+    if (s.startStar == s.targetStar) return 1.0;
+    struct Way {
+        BigWhole weight;
+        int attempts = 0;
+    };
+    const auto raise = [](BigWhole w, int attempts) {
+        for (int k = 0; k < attempts; ++k) w = w.Times(std::uint64_t{1} << 30).Times(std::uint64_t{1} << 30);
+        return w;
+    };
+    const auto merge = [&](Way& into, const Way& w) {
+        if (into.weight.IsZero()) {
+            into = w;
+            return;
+        }
+        if (into.attempts < w.attempts) {
+            into.weight = raise(into.weight, w.attempts - into.attempts);
+            into.attempts = w.attempts;
+        }
+        into.weight += raise(w.weight, into.attempts - w.attempts);
+    };
+    std::map<std::tuple<std::int64_t, std::int32_t, std::int32_t>, Way> open;
+    open[{0, s.startStar, 0}] = Way{BigWhole(1), 0};
+    Way finished;
+    while (!open.empty()) {
+        const auto node = open.extract(open.begin());
+        const auto [spent, star, streak] = node.key();
+        for (const Outcome& o : OutcomesOf(s, star, streak)) {
+            const std::int64_t total = spent + o.charge;
+            if (total > mesos) continue;
+            const Way next{node.mapped().weight.Times(o.count), node.mapped().attempts + 1};
+            merge(o.star == s.targetStar ? finished : open[{total, o.star, o.streak}], next);
+        }
+    }
+    return finished.weight.Scaled(60 * finished.attempts);
 }

@@ -200,4 +200,32 @@ TEST(ExactAnalysis, OneChargeGoalsFollowTheirAttempts) {
     }
 }
 
+// A short goal's curve is a staircase: many samples spend exactly the same (no failure at all, or one failure at each
+// star, say). A budget within the passes' rounding of such a step gets a bracket across the whole step; the player's
+// budget share follows every way exactly there, where the ways are few enough (some forty attempts).
+TEST(ExactAnalysis, ABudgetNextToAStepGetsItsExactShare) {
+    const GoalCase goals[] = {
+        {"13 to 15, no star catch", Goal(ItemKind::Normal, 150, 13, 15, 0.0)},
+        {"10 to 15", Goal(ItemKind::Normal, 150, 10, 15, 4.5)},
+    };
+    for (const GoalCase& g : goals) {
+        SCOPED_TRACE(g.name);
+        const CostDistribution d = ComputeCostDistribution(g.settings);
+        const std::uint64_t reach = 30 * SmallestCharge(BuildGoalChain(g.settings));
+        int steps = 0;
+        for (std::uint64_t x = reach / 3000; x <= reach; x += reach / 3000) {
+            const ShareBracket passes = d.ShareWithin(x);
+            if (passes.high - passes.low <= 1e-4) continue;
+            SCOPED_TRACE(x);
+            ++steps;
+            const double exact = ShareWithinByRules(g.settings, static_cast<std::int64_t>(x));
+            const ShareBracket budget = d.BudgetShare(x);
+            EXPECT_LE(budget.low, exact + 1e-12);
+            EXPECT_GE(budget.high, exact - 1e-12);
+            EXPECT_LE(budget.high - budget.low, 1e-4);
+        }
+        EXPECT_GE(steps, 1) << "no budget next to a step: the case shows nothing";
+    }
+}
+
 }  // namespace
