@@ -17,7 +17,10 @@ constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
 constexpr double kLevels[] = {1e-10, 1e-8, 1e-6, 1e-5};
 
 // The most attempts a way to an amount may take for the ways to be followed exactly: beyond, they grow too many.
+// On a grid that rounds nothing, a percentile bracket wider than its goal can only be a share that the curve reaches
+// at a jump to within the arithmetic, which is rare and worth following further.
 constexpr std::uint64_t kDeepest = 40;
+constexpr std::uint64_t kDeepestOnExactGrid = 200;
 
 std::uint64_t Times(std::uint64_t attempts, std::uint64_t charge) {
     const unsigned __int128 amount = static_cast<unsigned __int128>(attempts) * charge;
@@ -73,7 +76,10 @@ void CostDistribution::KeepChain(std::shared_ptr<const GoalChain> chain, double 
 AmountBracket CostDistribution::OnAtom(AmountBracket a, double share) const {
     if (!chain_ || !a.bounded || a.low >= a.high || smallestCharge_ == 0) return a;
     if (static_cast<double>(a.high - a.low) <= relativeWidth_ * static_cast<double>(a.low)) return a;
-    if (a.high / smallestCharge_ > kDeepest) return a;
+    const bool exactGrid = std::any_of(passes_.begin(), passes_.end(), [&](const BracketedPass& p) {
+        return p.noise.Exact() && p.curve.grid.AmountAt(p.curve.lastBucket) >= a.high;
+    });
+    if (a.high / smallestCharge_ > (exactGrid ? kDeepestOnExactGrid : kDeepest)) return a;
     const double thousandths = share * 1000.0;
     const double whole = std::round(thousandths);
     if (std::abs(thousandths - whole) > 1e-6) return a;

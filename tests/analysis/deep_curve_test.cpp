@@ -9,6 +9,7 @@
 #include "engine/analysis/split_pass.h"
 #include "engine/analysis/tilted_chain.h"
 #include "engine/roll_threshold.h"
+#include "exact_paths.h"
 #include "goal_settings.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,17 @@ TEST(CostDistribution, APercentileOnAJumpIsDecidedExactly) {
         EXPECT_EQ(a.low, expected);
         EXPECT_EQ(a.high, expected);
     }
+}
+
+// A longer goal whose 99.9th percentile falls on a jump of its curve (every amount a multiple of 1,000 mesos, so the
+// pass is exact, and the share there 0.999 to within the arithmetic): one amount, where the share played exactly
+// from the rules reaches 0.999 and a meso less does not.
+TEST(CostDistribution, APercentileOnAJumpOfALongerGoalIsOneAmount) {
+    const SimSettings s = Goal(ItemKind::Normal, 200, 0, 8, 2.5);
+    const AmountBracket a = ComputeCostDistribution(s).Percentile(0.999);
+    ASSERT_EQ(a.low, a.high);
+    EXPECT_TRUE(ShareWithinByRulesReaches(s, static_cast<std::int64_t>(a.high), 999, 1000));
+    EXPECT_FALSE(ShareWithinByRulesReaches(s, static_cast<std::int64_t>(a.high) - 1, 999, 1000));
 }
 
 }  // namespace

@@ -213,42 +213,55 @@ inline FinishedPaths EnumeratePaths(const SimSettings& s, int depth, bool byMeso
     return result;
 }
 
-// The exact share of samples that reach the target spending at most `mesos`, from the rules: every way that spends
-// at most that much, cheapest first, ways that meet at one star, streak and amount merged. A way's weight is an
-// integer over 2^(60 k) after k attempts; two ways merged are brought to the larger k.
-inline double ShareWithinByRules(const SimSettings& s, std::int64_t mesos) {
-    if (s.startStar == s.targetStar) return 1.0;
-    struct Way {
-        BigWhole weight;
-        int attempts = 0;
-    };
-    const auto raise = [](BigWhole w, int attempts) {
-        for (int k = 0; k < attempts; ++k) w = w.Times(std::uint64_t{1} << 30).Times(std::uint64_t{1} << 30);
-        return w;
-    };
-    const auto merge = [&](Way& into, const Way& w) {
+// The ways that reach the target spending at most `mesos`, from the rules: every way that spends at most that much,
+// cheapest first, ways that meet at one star, streak and amount merged. Their weight is an integer over 2^(60 k)
+// after k attempts; two ways merged are brought to the larger k.
+struct FinishedWeight {
+    BigWhole weight;
+    int attempts = 0;
+};
+inline BigWhole TimesTwoToThe60(BigWhole w, int times) {
+    for (int k = 0; k < times; ++k) w = w.Times(std::uint64_t{1} << 30).Times(std::uint64_t{1} << 30);
+    return w;
+}
+inline FinishedWeight FinishedWithinByRules(const SimSettings& s, std::int64_t mesos) {
+    if (s.startStar == s.targetStar) return {BigWhole(1), 0};
+    const auto merge = [&](FinishedWeight& into, const FinishedWeight& w) {
         if (into.weight.IsZero()) {
             into = w;
             return;
         }
         if (into.attempts < w.attempts) {
-            into.weight = raise(into.weight, w.attempts - into.attempts);
+            into.weight = TimesTwoToThe60(into.weight, w.attempts - into.attempts);
             into.attempts = w.attempts;
         }
-        into.weight += raise(w.weight, into.attempts - w.attempts);
+        into.weight += TimesTwoToThe60(w.weight, into.attempts - w.attempts);
     };
-    std::map<std::tuple<std::int64_t, std::int32_t, std::int32_t>, Way> open;
-    open[{0, s.startStar, 0}] = Way{BigWhole(1), 0};
-    Way finished;
+    std::map<std::tuple<std::int64_t, std::int32_t, std::int32_t>, FinishedWeight> open;
+    open[{0, s.startStar, 0}] = FinishedWeight{BigWhole(1), 0};
+    FinishedWeight finished;
     while (!open.empty()) {
         const auto node = open.extract(open.begin());
         const auto [spent, star, streak] = node.key();
         for (const Outcome& o : OutcomesOf(s, star, streak)) {
             const std::int64_t total = spent + o.charge;
             if (total > mesos) continue;
-            const Way next{node.mapped().weight.Times(o.count), node.mapped().attempts + 1};
+            const FinishedWeight next{node.mapped().weight.Times(o.count), node.mapped().attempts + 1};
             merge(o.star == s.targetStar ? finished : open[{total, o.star, o.streak}], next);
         }
     }
-    return finished.weight.Scaled(60 * finished.attempts);
+    return finished;
+}
+
+// Their share, as a double.
+inline double ShareWithinByRules(const SimSettings& s, std::int64_t mesos) {
+    const FinishedWeight f = FinishedWithinByRules(s, mesos);
+    return f.weight.Scaled(60 * f.attempts);
+}
+
+// Whether their share is at least numerator / denominator, exactly.
+inline bool ShareWithinByRulesReaches(const SimSettings& s, std::int64_t mesos, std::uint64_t numerator,
+                                      std::uint64_t denominator) {
+    const FinishedWeight f = FinishedWithinByRules(s, mesos);
+    return !(f.weight.Times(denominator) < TimesTwoToThe60(BigWhole(numerator), f.attempts));
 }
