@@ -18,6 +18,7 @@
 #include <span>
 #include <ostream>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -116,10 +117,12 @@ std::string MemoryRefusal(std::int32_t sampleCount, std::uint64_t bytesPerSample
 namespace {
 
 // The exact analysis instead of a run: no generator and no progress line.
-int PrintExact(const CliOptions& options, std::ostream& out, std::ostream& err) {
+int PrintExact(const CliOptions& options, std::ostream& out, std::ostream& err, std::uint64_t memoryLimit) {
     const SimSettings& settings = options.settings;
     if (options.method == Method::Compare) {
-        const ChoiceTable table = CompareChoices(settings);
+        // The choices' rows side by side on every core, as many as the memory allows.
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const ChoiceTable table = CompareChoices(settings, 0.01, {}, std::min(cores, CurvesThatFit(memoryLimit)));
         out << TableText(ChoiceTableCells(table)) << ChoiceSummaryText(table);
         return 0;
     }
@@ -161,7 +164,7 @@ int RunExact(const CliOptions& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     try {
-        return PrintExact(options, out, err);
+        return PrintExact(options, out, err, limit);
     } catch (const std::bad_alloc&) {
         err << "melvora-cli: " << refusal(0) << "\n";
         return 1;

@@ -4,6 +4,10 @@
 #include "engine/analysis/goal_chain.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -66,9 +70,45 @@ std::int32_t LowestP90(const std::vector<ChoiceRow>& rows, std::vector<std::int3
     return contenders.size() == 1 ? contenders.front() : -1;
 }
 
+// Every row's figures, on up to `curvesAtOnce` threads (the rows are independent goals); what a thread throws
+// (std::bad_alloc above all) is thrown here once every thread has ended.
+void MeasureAll(std::vector<ChoiceRow>& rows, const SimSettings& settings, const CostDistributionOptions& options,
+                unsigned curvesAtOnce) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&](std::exception_ptr& mine) {
+        try {
+            for (std::size_t i; !failed && !options.stop.stop_requested() && (i = next++) < rows.size();) {
+                Measure(rows[i], With(settings, rows[i].choices.front()), options);
+            }
+        } catch (...) {
+            mine = std::current_exception();
+            failed = true;
+        }
+    };
+    if (rows.empty()) return;
+    const std::size_t helpers = std::min<std::size_t>(std::max(1u, curvesAtOnce), rows.size()) - 1;
+    std::vector<std::exception_ptr> failures(helpers + 1);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < helpers; ++t) {
+            try {
+                threads.emplace_back([&, t] { work(failures[t + 1]); });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the ones running take the rest
+            }
+        }
+        work(failures[0]);
+    }
+    for (const std::exception_ptr& f : failures) {
+        if (f) std::rethrow_exception(f);
+    }
+}
+
 }  // namespace
 
-ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth, const std::stop_token& stop) {
+ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth, const std::stop_token& stop,
+                           unsigned curvesAtOnce) {
     ChoiceTable table;
     CostDistributionOptions options;
     options.relativeWidth = relativeWidth;
@@ -93,10 +133,11 @@ ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth, co
             ChoiceRow row;
             row.choices.push_back(choice);
             row.current = current;
-            Measure(row, With(settings, choice), options);
             table.rows.push_back(std::move(row));
         }
     }
+    MeasureAll(table.rows, settings, options, curvesAtOnce);
+    if (stop.stop_requested()) return table;
 
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const ChoiceRow& row = table.rows[i];

@@ -47,4 +47,6 @@ struct ChoiceTable {
 // The settings must pass ValidateSettings. Percentile brackets here are within `relativeWidth` (1% by default: the
 // table is for choosing); where they leave the lowest 90th percentile undecided, its contenders are worked out at
 // 0.1%. Asked to stop, it returns soon with an unfinished table, which the caller throws away.
-ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth = 0.01, const std::stop_token& stop = {});
+// `curvesAtOnce` rows are worked out side by side, each on a thread of its own: each may take kCurveMemory.
+ChoiceTable CompareChoices(const SimSettings& settings, double relativeWidth = 0.01, const std::stop_token& stop = {},
+                           unsigned curvesAtOnce = 1);

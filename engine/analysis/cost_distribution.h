@@ -7,6 +7,7 @@
 #include "engine/analysis/rounding_noise.h"
 #include "engine/settings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -104,6 +105,11 @@ inline constexpr std::uint64_t kCurveMemory = 96ull << 20;
 // Whether a curve may be computed within `memoryLimit`, the tightest limit on the process's memory in bytes (0:
 // unknown): it must take at most half of it, as a run's totals do.
 inline bool CurveFits(std::uint64_t memoryLimit) { return memoryLimit == 0 || kCurveMemory <= memoryLimit / 2; }
+// How many curves may be computed at once within it (the choices' rows, side by side).
+inline unsigned CurvesThatFit(std::uint64_t memoryLimit) {
+    if (memoryLimit == 0) return 64;
+    return static_cast<unsigned>(std::min<std::uint64_t>(64, memoryLimit / 2 / kCurveMemory));
+}
 
 // The percentiles --stats and --exact print, as shares: median, 75th, 90th, 95th, 99th and 99.9th.
 inline constexpr double kReportedPercentiles[] = {0.5, 0.75, 0.9, 0.95, 0.99, 0.999};

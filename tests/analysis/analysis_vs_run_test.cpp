@@ -239,6 +239,18 @@ TEST(ExactChoices, SixRowsWithTheCurrentOneMarkedAndTheCheapestNamed) {
             EXPECT_LT(lowest.p90.high, row.p90.low);
         }
     }
+    // Rows worked out side by side on threads are the same rows.
+    const ChoiceTable threaded = CompareChoices(s, 0.01, {}, 4);
+    ASSERT_EQ(threaded.rows.size(), table.rows.size());
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        EXPECT_EQ(threaded.rows[i].median.low, table.rows[i].median.low) << i;
+        EXPECT_EQ(threaded.rows[i].median.high, table.rows[i].median.high) << i;
+        EXPECT_EQ(threaded.rows[i].p90.low, table.rows[i].p90.low) << i;
+        EXPECT_EQ(threaded.rows[i].p90.high, table.rows[i].p90.high) << i;
+        EXPECT_EQ(threaded.rows[i].printedMeanMesos, table.rows[i].printedMeanMesos) << i;
+        EXPECT_EQ(threaded.rows[i].current, table.rows[i].current) << i;
+    }
+    EXPECT_EQ(threaded.cheapestByP90, table.cheapestByP90);
 }
 
 // Choices that make the same goal are one row: no star catch typed makes each guard's two rows one, and a goal that
