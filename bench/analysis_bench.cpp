@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <sstream>
 
 namespace {
 
@@ -41,6 +42,15 @@ const NamedGoal kGoals[] = {
     {"0to24_nocatch", Goal(0, 24, 0.0)},
     {"0to25", Goal(0, 25, 4.5)},
     {"0to25_nocatch", Goal(0, 25, 0.0)},
+    // The slowest means before their figures a hair from a printed boundary were decided from intervals: star 20's
+    // destruction chance 30.625% and 7.4e-15 more, and 0.1388475 destructions less 4.0e-20.
+    {"21to22_nocatch", Goal(21, 22, 0.0)},
+    {"superior7to8_catch10_level10", [] {
+         SimSettings s = Goal(7, 8, 10.0, ItemKind::Superior);
+         s.itemLevel = 10;
+         s.starLimit = StarLimit(10, ItemKind::Superior);
+         return s;
+     }()},
     {"superior0to15_nocatch", Goal(0, 15, 0.0, ItemKind::Superior)},
     {"superior0to15_nocatch_sale", [] {
          SimSettings s = Goal(0, 15, 0.0, ItemKind::Superior);
@@ -84,16 +94,36 @@ void MeansSweep(benchmark::State& state) {
         }
     }
     double slowest = 0.0;
+    const SimSettings* slowestGoal = nullptr;
     int fallbacks = 0, undecided = 0;
     for (auto _ : state) {
         for (const SimSettings& s : goals) {
-            // CPU time: a shared machine's other work does not count against the goal.
-            const std::clock_t begin = std::clock();
-            const GoalAnalysis a = AnalyzeGoal(s);
-            slowest = std::max(slowest, 1e6 * static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC);
-            fallbacks += a.undecidedFigures > 0 ? 1 : 0;
-            undecided += a.undecidedFigures;
+            // CPU time, the least of three: a shared machine's other work (its preemptions, the caches it empties)
+            // does not count against the goal.
+            double least = 0.0;
+            for (int round = 0; round < 3; ++round) {
+                const std::clock_t begin = std::clock();
+                const GoalAnalysis a = AnalyzeGoal(s);
+                const double took = 1e6 * static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
+                least = round == 0 ? took : std::min(least, took);
+                if (round == 0) {
+                    fallbacks += a.undecidedFigures > 0 ? 1 : 0;
+                    undecided += a.undecidedFigures;
+                }
+            }
+            if (least > slowest) {
+                slowest = least;
+                slowestGoal = &s;
+            }
         }
+    }
+    if (slowestGoal != nullptr) {
+        const SimSettings& s = *slowestGoal;
+        std::ostringstream label;
+        label << "slowest: " << (s.itemKind == ItemKind::Superior ? "superior " : "") << "level " << s.itemLevel
+              << ", " << s.startStar << " to " << s.targetStar << ", star catch " << s.starCatchBonus << ", guard "
+              << s.firstGuardedStar << (s.event100 ? ", 100% event" : "") << (s.eventDiscount > 0 ? ", sale" : "");
+        state.SetLabel(label.str());
     }
     state.counters["goals"] = static_cast<double>(goals.size());
     state.counters["slowest_cpu_us"] = slowest;
