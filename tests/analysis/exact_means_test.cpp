@@ -314,19 +314,21 @@ TEST(ExactMeans, AnIntervalOnAPrintedBoundaryLeavesTheFigureToTheExactValue) {
 }
 
 // The fixed-point residuals rest on WideInt's arithmetic: every operation against big integers.
+// A WideInt's value from its bits: 64 at a time, from the top.
+Integer Big(const WideInt& w) {
+    const bool negative = w.IsNegative();
+    WideInt m = w.Abs();
+    Integer value = 0;
+    for (int word = WideInt::kWords - 1; word >= 0; --word) {
+        value <<= 64;
+        value += Integer(m.FloorShiftedRight(64 * word).LowWord());
+    }
+    return negative ? Integer(-value) : value;
+}
+
 TEST(ExactMeans, WideIntegersAgreeWithBigIntegers) {
     std::mt19937_64 random(7);
-    const auto big = [](const WideInt& w) {
-        // The value from its bits: 64 at a time, from the top.
-        const bool negative = w.IsNegative();
-        WideInt m = w.Abs();
-        Integer value = 0;
-        for (int word = WideInt::kWords - 1; word >= 0; --word) {
-            value <<= 64;
-            value += Integer(m.FloorShiftedRight(64 * word).LowWord());
-        }
-        return negative ? Integer(-value) : value;
-    };
+    const auto& big = Big;
     for (int trial = 0; trial < 200; ++trial) {
         SCOPED_TRACE(trial);
         // At most `bits` bits, of either sign.
@@ -361,6 +363,40 @@ TEST(ExactMeans, WideIntegersAgreeWithBigIntegers) {
         EXPECT_EQ(big(WideInt::FloorOfScaled(d, 20)), scaledDown);
         EXPECT_LE(a.LowerDouble(100), a.ToDouble(100));
         EXPECT_GE(a.UpperDouble(100), a.ToDouble(100));
+    }
+}
+
+// A quotient of intervals is exact on the grid (its ends the floor and ceiling of the exact quotients), and a product
+// of factors too wide for the arithmetic still holds the exact product, a few grid units wider: against big integers.
+TEST(ExactMeans, IntervalQuotientsAndWideProductsAgainstBigIntegers) {
+    std::mt19937_64 random(11);
+    const int s = DyadicInterval::kScale;
+    const Integer unit = Integer(1) << s;
+    // An exact value: a whole part of up to `bits` bits and a fraction on the grid.
+    const auto exactly = [&](int bits) {
+        const WideInt whole = WideInt::FromUnsigned(random() >> (64 - bits));
+        const WideInt fraction = WideInt::FromUnsigned(random()).ShiftedLeft(64) + WideInt::FromUnsigned(random());
+        const WideInt value = whole.ShiftedLeft(s) + fraction.FloorShiftedRight(128 - s);
+        return DyadicInterval::Around(value, WideInt(), s);
+    };
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(trial);
+        // A destruction share over one plus the destructions expected again: small over a little above one.
+        const DyadicInterval n = exactly(static_cast<int>(random() % 20) + 1);
+        const DyadicInterval d = exactly(static_cast<int>(random() % 40) + 1) + DyadicInterval::Whole(1);
+        const DyadicInterval q = n.DividedBy(d);
+        const Integer top = Big(n.Low()) * unit, bottom = Big(d.Low());
+        const Integer floor = top / bottom;
+        EXPECT_EQ(Big(q.Low()), floor);
+        EXPECT_EQ(Big(q.High()), floor * bottom == top ? floor : floor + 1);
+
+        // A mean of mesos near 2^62, squared: the factors take 380 bits before the product drops their lowest.
+        const DyadicInterval a = exactly(62), b = exactly(62);
+        const DyadicInterval p = a * b;
+        const Integer exact = Big(a.Low()) * Big(b.Low());  // at the scale 2^(2 s)
+        EXPECT_LE(Big(p.Low()) * unit, exact);
+        EXPECT_GE(Big(p.High()) * unit, exact);
+        EXPECT_LE(Big(p.High()) - Big(p.Low()), Integer(1) << 72);  // 2^-56 of a unit: far below a printed digit
     }
 }
 
