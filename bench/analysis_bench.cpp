@@ -120,8 +120,8 @@ void MeansSweep(benchmark::State& state) {
     if (slowestGoal != nullptr) {
         const SimSettings& s = *slowestGoal;
         std::ostringstream label;
-        label << "slowest: " << (s.itemKind == ItemKind::Superior ? "superior " : "") << "level " << s.itemLevel
-              << ", " << s.startStar << " to " << s.targetStar << ", star catch " << s.starCatchBonus << ", guard "
+        label << "slowest: " << (s.itemKind == ItemKind::Superior ? "superior " : "") << "level " << s.itemLevel << ", "
+              << s.startStar << " to " << s.targetStar << ", star catch " << s.starCatchBonus << ", guard "
               << s.firstGuardedStar << (s.event100 ? ", 100% event" : "") << (s.eventDiscount > 0 ? ", sale" : "");
         state.SetLabel(label.str());
     }
