@@ -63,7 +63,9 @@ void CostDistribution::CheckGoal(double relativeWidth) {
     }
 }
 
-void CostDistribution::KeepChain(std::shared_ptr<const GoalChain> chain, double relativeWidth, double shareWidth) {
+void CostDistribution::KeepChain(std::shared_ptr<const GoalChain> chain, const SimSettings& settings,
+                                 double relativeWidth, double shareWidth) {
+    settings_ = settings;
     shareWidth_ = shareWidth;
     smallestCharge_ = SmallestCharge(*chain);
     chain_ = std::move(chain);
@@ -154,14 +156,45 @@ AmountBracket BracketedPass::Percentile(double share) const {
 
 ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos) const {
     const ShareBracket s = ShareWithin(mesos);
-    if (s.high - s.low <= shareWidth_ || !chain_ || smallestCharge_ == 0 || mesos / smallestCharge_ > kDeepest) {
-        return s;
+    if (s.high - s.low <= shareWidth_ || !chain_ || smallestCharge_ == 0) return s;
+    std::optional<ShareBracket> better;
+    if (mesos / smallestCharge_ <= kDeepest) {
+        if (const std::optional<ExactShare> exact = ExactShareWithin(*chain_, mesos)) {
+            better = ShareBracket{exact->low, exact->high};
+        }
     }
-    const std::optional<ExactShare> exact = ExactShareWithin(*chain_, mesos);
-    if (!exact) return s;
+    if (!better) better = AfterFirstDestruction(mesos);
+    if (!better) return s;
     // Both hold the truth.
-    const ShareBracket both{std::max(s.low, exact->low), std::min(s.high, exact->high)};
-    return both.low <= both.high ? both : ShareBracket{exact->low, exact->high};
+    const ShareBracket both{std::max(s.low, better->low), std::min(s.high, better->high)};
+    return both.low <= both.high ? both : *better;
+}
+
+// F(x) = A(x) + sum over d of p_d F_restart(x - d): A the share reaching the target with no destruction within x,
+// p_d the chance that the first destruction costs exactly d, both exact; F_restart bracketed by the curve of the same
+// goal from the restart state (this one, when the goal starts there). The steps of A, where samples with no
+// destruction spend the same, are exact; those of F_restart are spread over the amounts d.
+std::optional<ShareBracket> CostDistribution::AfterFirstDestruction(std::uint64_t mesos) const {
+    if (chain_->restartState < 0) return std::nullopt;
+    const std::optional<FirstStretch> first = FirstStretchWithin(*chain_, mesos);
+    if (!first) return std::nullopt;
+    std::optional<CostDistribution> fromRestart;
+    if (chain_->restartState != 0) {
+        SimSettings restart = settings_;
+        restart.startStar = chain_->states[static_cast<std::size_t>(chain_->restartState)].star;
+        fromRestart = ComputeCostDistribution(restart, {.relativeWidth = relativeWidth_, .shareWidth = shareWidth_});
+    }
+    const CostDistribution& after = fromRestart ? *fromRestart : *this;
+    double low = first->finished.low, high = first->finished.high;
+    for (const auto& [amount, chance] : first->destroyedAt) {
+        const ShareBracket g = after.ShareWithin(mesos - amount);
+        low += chance.low * g.low;
+        high += chance.high * g.high;
+    }
+    // Each product and sum rounds by a unit of itself at most, and nothing is negative.
+    const double terms = static_cast<double>(2 * first->destroyedAt.size() + 2);
+    const double gamma = terms * 0x1p-53 / (1.0 - terms * 0x1p-53);
+    return ShareBracket{std::max(0.0, low * (1.0 - gamma)), std::min(1.0, high * (1.0 + gamma))};
 }
 
 ShareBracket CostDistribution::ShareWithin(std::uint64_t mesos) const {

@@ -69,7 +69,9 @@ public:
     ShareBracket ShareWithin(std::uint64_t mesos) const;
     // The same for a budget the player gives: where the bracket is wider than the share's goal next to an amount
     // that many samples spend exactly (a short goal's samples with no failure, say), the share is followed exactly
-    // along every way when the goal is short enough (exact_share.h). Slower than ShareWithin: not for drawing.
+    // along every way when the goal is short enough, or along every first stretch up to the first destruction, the
+    // restart's own curve taking it from there (exact_share.h). Slower than ShareWithin (up to a curve from the
+    // restart): not for drawing.
     ShareBracket BudgetShare(std::uint64_t mesos) const;
     // The smallest amount within which at least `share` (0 < share <= 1) of the samples reach the target, as --stats
     // takes a percentile (nearest rank).
@@ -82,10 +84,12 @@ public:
     bool MeetsGoal() const { return meetsGoal_; }
 
     // The goal's chain, for the exact share at an atom of mass that a percentile's share falls on (exact_share.h).
-    void KeepChain(std::shared_ptr<const GoalChain> chain, double relativeWidth, double shareWidth);
+    void KeepChain(std::shared_ptr<const GoalChain> chain, const SimSettings& settings, double relativeWidth,
+                   double shareWidth);
 
 private:
     AmountBracket OnAtom(AmountBracket bracket, double share) const;
+    std::optional<ShareBracket> AfterFirstDestruction(std::uint64_t mesos) const;
     void CheckGoal(double relativeWidth);
 
     std::vector<BracketedPass> passes_;
@@ -93,6 +97,7 @@ private:
     AttemptCountDistribution attempts_;
     std::uint64_t attemptCharge_ = 0;  // 0: the passes and the tail answer
     std::shared_ptr<const GoalChain> chain_;
+    SimSettings settings_;
     std::uint64_t smallestCharge_ = 0;
     double relativeWidth_ = 0.001;
     double shareWidth_ = 0.0001;

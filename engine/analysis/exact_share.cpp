@@ -28,8 +28,10 @@ void Add(Weight& into, const Weight& w) {
     into.numerator += w.numerator << (60 * (into.attempts - w.attempts));
 }
 
-// The weight of every way that reaches the target spending at most `mesos`: nullopt past `limit` steps.
-std::optional<Weight> FinishedWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit) {
+// Every way that reaches the target spending at most `mesos`, and with `destroyed`, every way's first destruction
+// within it by its amount (the way then ends there): nullopt past `limit` steps.
+std::optional<Weight> FollowWays(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit,
+                                 std::map<std::uint64_t, Weight>* destroyed) {
     // The ways still under way, by amount spent and state: always expanding the cheapest first, every way into an
     // entry has arrived before it is expanded (every charge is positive).
     std::map<std::pair<std::uint64_t, std::int32_t>, Weight> open;
@@ -48,6 +50,8 @@ std::optional<Weight> FinishedWithin(const GoalChain& chain, std::uint64_t mesos
             const Weight next{weight.numerator * o->count, weight.attempts + 1};
             if (o->next == kTargetState) {
                 Add(finished, next);
+            } else if (destroyed != nullptr && o == &s.destruction) {
+                Add((*destroyed)[spent], next);
             } else {
                 Add(open[{spent, o->next}], next);
             }
@@ -56,12 +60,25 @@ std::optional<Weight> FinishedWithin(const GoalChain& chain, std::uint64_t mesos
     return finished;
 }
 
+// A weight as a share, within two units of roundoff: the top 64 bits of the numerator (dropping less than 2^-63 of
+// it), rounded once more to a double.
+ExactShare ShareOf(const Weight& w) {
+    if (w.numerator == 0) return ExactShare{0.0, 0.0};
+    const auto bits = static_cast<std::int64_t>(boost::multiprecision::msb(w.numerator)) + 1;
+    const std::int64_t shift = std::max<std::int64_t>(0, bits - 64);
+    const auto top = static_cast<std::uint64_t>(w.numerator >> static_cast<unsigned>(shift));
+    const double share =
+        std::ldexp(static_cast<double>(top), static_cast<int>(shift - 60 * static_cast<std::int64_t>(w.attempts)));
+    if (share < 0x1p-1000) return ExactShare{0.0, 0x1p-1000};  // far below any printed digit, and no subnormals
+    return ExactShare{share * (1.0 - 0x1p-51), std::min(1.0, share * (1.0 + 0x1p-51))};
+}
+
 }  // namespace
 
 std::optional<bool> ShareWithinReaches(const GoalChain& chain, std::uint64_t mesos, std::uint64_t numerator,
                                        std::uint64_t denominator, std::uint64_t limit) {
     if (chain.states.empty()) return numerator <= denominator;
-    const std::optional<Weight> finished = FinishedWithin(chain, mesos, limit);
+    const std::optional<Weight> finished = FollowWays(chain, mesos, limit, nullptr);
     if (!finished) return std::nullopt;
     // finished / 2^(60 k) >= numerator / denominator.
     const cpp_int left = finished->numerator * denominator;
@@ -71,16 +88,21 @@ std::optional<bool> ShareWithinReaches(const GoalChain& chain, std::uint64_t mes
 
 std::optional<ExactShare> ExactShareWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit) {
     if (chain.states.empty()) return ExactShare{1.0, 1.0};
-    const std::optional<Weight> finished = FinishedWithin(chain, mesos, limit);
+    const std::optional<Weight> finished = FollowWays(chain, mesos, limit, nullptr);
     if (!finished) return std::nullopt;
-    if (finished->numerator == 0) return ExactShare{0.0, 0.0};
-    // The top 64 bits of the numerator (dropping less than 2^-63 of it), rounded once more to a double: within
-    // 2^-52 of the share, relative.
-    const auto bits = static_cast<std::int64_t>(boost::multiprecision::msb(finished->numerator)) + 1;
-    const std::int64_t shift = std::max<std::int64_t>(0, bits - 64);
-    const auto top = static_cast<std::uint64_t>(finished->numerator >> static_cast<unsigned>(shift));
-    const double share =
-        std::ldexp(static_cast<double>(top), static_cast<int>(shift - 60 * static_cast<std::int64_t>(finished->attempts)));
-    if (share < 0x1p-1000) return ExactShare{0.0, 0x1p-1000};  // far below any printed digit, and no subnormals
-    return ExactShare{share * (1.0 - 0x1p-51), std::min(1.0, share * (1.0 + 0x1p-51))};
+    return ShareOf(*finished);
+}
+
+std::optional<FirstStretch> FirstStretchWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit) {
+    FirstStretch first;
+    if (chain.states.empty()) {
+        first.finished = ExactShare{1.0, 1.0};
+        return first;
+    }
+    std::map<std::uint64_t, Weight> destroyed;
+    const std::optional<Weight> finished = FollowWays(chain, mesos, limit, &destroyed);
+    if (!finished) return std::nullopt;
+    first.finished = ShareOf(*finished);
+    for (const auto& [amount, weight] : destroyed) first.destroyedAt.emplace_back(amount, ShareOf(weight));
+    return first;
 }

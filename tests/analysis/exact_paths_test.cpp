@@ -1,5 +1,6 @@
 #include "exact_paths.h"
 #include "engine/analysis/cost_distribution.h"
+#include "engine/analysis/exact_share.h"
 #include "engine/analysis/goal_chain.h"
 #include "engine/analysis/split_pass.h"
 #include "engine/analysis/goal_analysis.h"
@@ -223,6 +224,59 @@ TEST(ExactAnalysis, ABudgetNextToAStepGetsItsExactShare) {
             EXPECT_LE(budget.low, exact + 1e-12);
             EXPECT_GE(budget.high, exact - 1e-12);
             EXPECT_LE(budget.high - budget.low, 1e-4);
+        }
+        EXPECT_GE(steps, 1) << "no budget next to a step: the case shows nothing";
+    }
+}
+
+// Past the ways a budget's share can follow, a share is what reaches the target before any destruction plus, for
+// each amount the first destruction can cost, its chance times the share from the restart within what is left.
+// Checked against every way played from the rules on amounts they can reach.
+TEST(ExactAnalysis, TheFirstStretchAndTheRestartMakeTheShare) {
+    const SimSettings s = Goal(ItemKind::Normal, 150, 13, 15, 0.0);
+    SimSettings fromRestart = s;
+    fromRestart.startStar = 12;
+    const GoalChain chain = BuildGoalChain(s);
+    int withDestructions = 0;
+    for (const std::uint64_t x : {30'000'000ull, 60'000'000ull, 90'000'000ull, 110'000'000ull}) {
+        SCOPED_TRACE(x);
+        const std::optional<FirstStretch> first = FirstStretchWithin(chain, x);
+        ASSERT_TRUE(first.has_value());
+        double share = 0.5 * (first->finished.low + first->finished.high);
+        for (const auto& [amount, chance] : first->destroyedAt) {
+            ASSERT_LE(amount, x);
+            share += 0.5 * (chance.low + chance.high) *
+                     ShareWithinByRules(fromRestart, static_cast<std::int64_t>(x - amount));
+        }
+        withDestructions += first->destroyedAt.empty() ? 0 : 1;
+        EXPECT_NEAR(share, ShareWithinByRules(s, static_cast<std::int64_t>(x)), 1e-13);
+    }
+    EXPECT_GE(withDestructions, 2);
+}
+
+// Goals whose steps lie past the ways a share can follow, but whose first stretch has few charges: every budget's
+// share within its goal, and within the passes' own bracket.
+TEST(ExactAnalysis, ABudgetPastTheWaysStillGetsItsGoal) {
+    const GoalCase goals[] = {
+        {"16 to 18", Goal(ItemKind::Normal, 150, 16, 18, 4.5)},
+        {"17 to 19", Goal(ItemKind::Normal, 150, 17, 19, 4.5)},
+    };
+    for (const GoalCase& g : goals) {
+        SCOPED_TRACE(g.name);
+        const CostDistribution d = ComputeCostDistribution(g.settings);
+        const AmountBracket top = d.Percentile(0.999);
+        ASSERT_TRUE(top.bounded);
+        int steps = 0;
+        for (int k = 1; k <= 1500; ++k) {
+            const auto x = static_cast<std::uint64_t>(static_cast<double>(top.high) * k / 1000.0);
+            const ShareBracket passes = d.ShareWithin(x);
+            if (passes.high - passes.low <= 1e-4) continue;
+            SCOPED_TRACE(x);
+            ++steps;
+            const ShareBracket budget = d.BudgetShare(x);
+            EXPECT_LE(budget.high - budget.low, 1e-4);
+            EXPECT_GE(budget.low, passes.low);
+            EXPECT_LE(budget.high, passes.high);
         }
         EXPECT_GE(steps, 1) << "no budget next to a step: the case shows nothing";
     }
