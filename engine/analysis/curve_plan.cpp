@@ -203,8 +203,11 @@ CostDistribution CurvePlan::Run() {
     const AmountBracket q1 = first.Percentile(0.25), q3 = first.Percentile(0.75);
     const double spread = static_cast<double>(q3.low) - static_cast<double>(q1.high);
     if (spread > 0.0) densest = std::min(densest, 2.0 / spread);
+    // A short goal's shares lie close to their goal where its curve is steep and lumpy, and its pass is cheap: a
+    // finer one there. A goal with the tail has shares far inside it, and its pass is the dearest.
+    const double shareMargin = useTail ? 0.35 : 0.27;
     const double fineDeviation =
-        std::min(densest > 0.0 ? 0.35 * shareGoal / densest : std::numeric_limits<double>::infinity(),
+        std::min(densest > 0.0 ? shareMargin * shareGoal / densest : std::numeric_limits<double>::infinity(),
                  0.4 * widthGoal * static_cast<double>(median.low));
     if (fineEnd > 0.0 && fineDeviation < 0.8 * coarseDeviation && !options_.stop.stop_requested()) {
         const Grid fine = ChooseGrid(goal, fineDeviation, static_cast<double>(median.low), fineEnd);

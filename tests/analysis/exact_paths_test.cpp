@@ -207,7 +207,7 @@ TEST(ExactAnalysis, OneChargeGoalsFollowTheirAttempts) {
 TEST(ExactAnalysis, ABudgetNextToAStepGetsItsExactShare) {
     const GoalCase goals[] = {
         {"13 to 15, no star catch", Goal(ItemKind::Normal, 150, 13, 15, 0.0)},
-        {"10 to 15", Goal(ItemKind::Normal, 150, 10, 15, 4.5)},
+        {"11 to 15, no star catch", Goal(ItemKind::Normal, 150, 11, 15, 0.0)},
     };
     for (const GoalCase& g : goals) {
         SCOPED_TRACE(g.name);
