@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -9,7 +10,6 @@ namespace {
 // The goals the analysis's brackets aim at: a percentile within 0.1% of its amount, a share within 0.0001.
 constexpr double kAmountGoal = 0.001;
 constexpr double kShareGoal = 0.0001;
-
 
 bool WithinGoal(const AmountBracket& a, double relativeWidth) {
     return a.bounded && static_cast<double>(a.high - a.low) <= relativeWidth * static_cast<double>(a.low);
@@ -111,16 +111,29 @@ std::string ShareBracketText(const ShareBracket& bracket) {
     return PercentText(bracket.low) + " ~ " + PercentText(bracket.high);
 }
 
-std::vector<SpreadRow> ExactSpreadRows(const GoalAnalysis& analysis, const CostDistribution& distribution) {
+namespace {
+
+std::vector<SpreadRow> SpreadRowsWith(const GoalAnalysis& analysis,
+                                      const std::function<std::string(double share)>& percentile) {
     std::vector<SpreadRow> rows = {{kSpreadMeanLabel, AmountText(analysis.printedMeans.mesos.units)}};
     for (std::size_t i = 0; i < std::size(kReportedPercentiles); ++i) {
         const std::string label = i < std::size(kSpreadPercentileLabels) ? kSpreadPercentileLabels[i] : kP999Label;
-        rows.push_back({label, AmountBracketText(distribution.Percentile(kReportedPercentiles[i]))});
+        rows.push_back({label, percentile(kReportedPercentiles[i])});
     }
     for (std::size_t d = 0; d < 4; ++d) {
         rows.push_back({DestructionLabel(d), DecimalText(analysis.printedDestructionShares[d]) + "%"});
     }
     return rows;
+}
+
+}  // namespace
+
+std::vector<SpreadRow> ExactSpreadRows(const GoalAnalysis& analysis, const CostDistribution& distribution) {
+    return SpreadRowsWith(analysis, [&](double share) { return AmountBracketText(distribution.Percentile(share)); });
+}
+
+std::vector<SpreadRow> ExactSpreadRows(const GoalAnalysis& analysis, std::string_view pending) {
+    return SpreadRowsWith(analysis, [&](double) { return std::string(pending); });
 }
 
 std::string ExactSpreadLines(const GoalAnalysis& analysis, const CostDistribution& distribution) {
@@ -137,6 +150,10 @@ std::string ExactSpreadLines(const GoalAnalysis& analysis, const CostDistributio
 SpreadRow ExactBudgetRow(const CostDistribution& distribution, std::uint64_t budget) {
     return {std::string(kBudgetShareLabel) + " (" + AmountText(budget) + ")",
             ShareBracketText(distribution.BudgetShare(budget))};
+}
+
+SpreadRow ExactBudgetRow(std::uint64_t budget, std::string_view pending) {
+    return {std::string(kBudgetShareLabel) + " (" + AmountText(budget) + ")", std::string(pending)};
 }
 
 std::string TableText(const TextTable& table) {
@@ -194,8 +211,9 @@ std::string ChoiceSummaryText(const ChoiceTable& table) {
     std::string text =
         "평균이 가장 적은 선택: " + ChoiceName(table.rows[static_cast<std::size_t>(table.cheapestByMean)]) + "\n";
     if (table.cheapestByP90 >= 0) {
-        text += "상위 10% 경계가 가장 낮은 선택: " +
-                ChoiceName(table.rows[static_cast<std::size_t>(table.cheapestByP90)]) + "\n";
+        text +=
+            "상위 10% 경계가 가장 낮은 선택: " + ChoiceName(table.rows[static_cast<std::size_t>(table.cheapestByP90)]) +
+            "\n";
     } else {
         std::string names;
         for (const std::int32_t i : table.p90Undecided) {
@@ -203,8 +221,8 @@ std::string ChoiceSummaryText(const ChoiceTable& table) {
         }
         text += "상위 10% 경계가 가장 낮은 선택: 구간이 겹쳐 정할 수 없습니다 (" + names + ")\n";
     }
-    const bool merged = std::any_of(table.rows.begin(), table.rows.end(),
-                                    [](const ChoiceRow& row) { return row.choices.size() > 1; });
+    const bool merged =
+        std::any_of(table.rows.begin(), table.rows.end(), [](const ChoiceRow& row) { return row.choices.size() > 1; });
     if (merged) text += "한 줄에 여럿을 적은 선택은 같은 목표라 한 번만 계산했습니다.\n";
     return text;
 }

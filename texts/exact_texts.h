@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The texts of the exact analysis, for the runner's --exact and --compare and for the window's analysis dialog.
@@ -36,6 +37,8 @@ std::string PercentText(double share);
 // them), the chances of finishing with no destruction, one, two, three or more. The rows a run has and the analysis
 // has not (the largest sample, distinct samples, the confidence interval) are left out.
 std::vector<SpreadRow> ExactSpreadRows(const GoalAnalysis& analysis, const CostDistribution& distribution);
+// The same rows before the curve is there: the percentiles' values are `pending`, the rest as above.
+std::vector<SpreadRow> ExactSpreadRows(const GoalAnalysis& analysis, std::string_view pending);
 inline constexpr const char* kP999Label = "소비 메소(상위 0.1% 경계)";
 // The rows as "label  : value" lines, as --stats prints them, then a note on the bracket when one is wider than the
 // goal.
@@ -43,6 +46,8 @@ std::string ExactSpreadLines(const GoalAnalysis& analysis, const CostDistributio
 
 // The row of the budget's share: kBudgetShareLabel with the exact share.
 SpreadRow ExactBudgetRow(const CostDistribution& distribution, std::uint64_t budget);
+// The same row before the curve is there: its value is `pending`.
+SpreadRow ExactBudgetRow(std::uint64_t budget, std::string_view pending);
 
 // A table as cells: the header row first. The runner prints it with columns padded to their width; the window puts
 // it in a list.

@@ -30,3 +30,7 @@ std::string ExactMeanCheckText(const SpreadFigures& run, const GoalAnalysis& exa
     const bool inside = run.intervalLow <= whole && whole <= run.intervalHigh;
     return "정확한 평균 " + mean + "가 이 실행의 평균의 95% 신뢰구간 " + (inside ? "안에" : "밖에") + " 있습니다.";
 }
+
+std::string AnalysisFailedText(const std::string& reason) {
+    return std::string(kNotFinishedText) + "\n(" + reason + ")";
+}

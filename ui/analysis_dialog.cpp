@@ -3,17 +3,21 @@
 #include "engine/setting_ranges.h"
 #include "res/dialog_template.h"
 #include "res/resource.h"
+#include "system/memory_limits.h"
+#include "system/memory_query.h"
 #include "texts/chart_descriptions.h"
 #include "texts/exact_window_texts.h"
 #include "texts/result_texts.h"
 #include "ui/amount_chart.h"
-#include "ui/platform/wait_cursor.h"
 #include "ui/text_table_drawing.h"
 
 #include <algorithm>
 #include <array>
-#include <optional>
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace res;
@@ -32,9 +36,25 @@ struct AnalysisDialogMessageMap {
     }};
 };
 
+struct CAnalysisDlg::Finished {
+    CostDistribution distribution;
+    TextTable choiceCells;
+    int currentChoice = -1;
+    std::vector<SpreadRow> spreadRows;
+    std::string note;
+    std::string summary;
+    bool nothingSpent = false;
+    AmountAxis axis;
+};
+
 namespace {
 
 constexpr Color kBudgetLine{90, 90, 90};
+
+AnalysisWork& AnalysisWorkSeam() {
+    static AnalysisWork work;
+    return work;
+}
 
 // The budget field starts at the mean in whole mesos, as the figures show it, within the budget's range.
 std::int64_t MeanBudget(const ExactDecimal& mean) {
@@ -48,26 +68,44 @@ std::string MainLabel(int controlId) {
     return std::string(FindControl(*FindDialogTemplate(IDD_MAIN), controlId)->caption);
 }
 
+std::string WithoutTrailingLineFeeds(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// A drawn control that has nothing to draw yet says why in its middle.
+void DrawPlaceholder(Canvas& canvas, std::string_view text) {
+    canvas.FillRect(0, 0, canvas.Width(), canvas.Height(), kChartBackground);
+    canvas.FrameRect(0, 0, canvas.Width(), canvas.Height(), kChartAxis);
+    canvas.DrawString(canvas.Width() / 2, (canvas.Height() - canvas.TextHeight()) / 2, text, kChartText,
+                      TextAlign::Center);
+}
+
 }  // namespace
+
+AnalysisCurves ComputeAnalysisCurves(const SimSettings& settings, std::stop_token stop) {
+    // Refused before anything is allocated, as the runner refuses it.
+    if (!CurveFits(SmallestMemoryLimit(QueryMemoryLimits()))) throw std::bad_alloc();
+    AnalysisCurves curves;
+    curves.distribution = ComputeCostDistribution(settings, {.stop = stop});
+    if (stop.stop_requested()) return curves;
+    curves.choices = CompareChoices(settings, 0.01, stop);
+    return curves;
+}
+
+void SetAnalysisWork(AnalysisWork work) {
+    AnalysisWorkSeam() = std::move(work);
+}
 
 CAnalysisDlg::CAnalysisDlg(const SimSettings& settings, GoalAnalysis analysis)
     : platform::Dialog(IDD_ANALYSIS),
+      settings_(settings),
       analysis_(std::move(analysis)),
-      distribution_(ComputeCostDistribution(settings)),
-      choices_(CompareChoices(settings)),
       starCells_(StarTable(analysis_)),
-      choiceCells_(ChoiceTableCells(choices_)),
-      budget_(MeanBudget(analysis_.printedMeans.mesos)) {
-    for (std::size_t i = 0; i < choices_.rows.size(); ++i) {
-        if (choices_.rows[i].current) currentChoice_ = static_cast<int>(i);
-    }
-    // The curve from where the cheapest thousandth of the samples finish to where all but a thousandth have.
-    const AmountBracket first = distribution_.Percentile(0.001);
-    const AmountBracket last = distribution_.Percentile(0.999);
-    const std::uint64_t high = last.bounded ? last.high : distribution_.CoveredUpTo();
-    nothingSpent_ = high == 0;
-    axis_ = MakeAmountAxis(first.low, std::max(first.low, high));
-}
+      budget_(MeanBudget(analysis_.printedMeans.mesos)),
+      pending_(kComputingText) {}
+
+CAnalysisDlg::~CAnalysisDlg() = default;
 
 bool CAnalysisDlg::OnMessage(platform::Message& message) {
     return platform::DispatchMessage<CAnalysisDlg>(AnalysisDialogMessageMap::kEntries, *this, message);
@@ -80,6 +118,127 @@ void CAnalysisDlg::DoDataExchange(platform::DataExchange& exchange) {
 
 bool CAnalysisDlg::OnInitDialog() {
     platform::Dialog::OnInitDialog();
+    ShowFigures();
+    ShowBudgetShare();
+    StartWork();
+    return true;
+}
+
+void CAnalysisDlg::Restart(const SimSettings& settings, GoalAnalysis analysis) {
+    work_.Stop();
+    ForgetCurves();
+    settings_ = settings;
+    analysis_ = std::move(analysis);
+    starCells_ = StarTable(analysis_);
+    budget_ = MeanBudget(analysis_.printedMeans.mesos);
+    pending_ = kComputingText;
+    // A dialog never shown yet does all this when its window is made.
+    if (Window() == nullptr) return;
+    UpdateData(false);
+    ShowFigures();
+    ShowBudgetShare();
+    RedrawDlgItem(IDC_ANALYSIS_STARS);
+    StartWork();
+}
+
+void CAnalysisDlg::Close() {
+    work_.Stop();
+    ForgetCurves();
+    EndDialog(platform::IDCANCEL);
+}
+
+void CAnalysisDlg::ForgetCurves() {
+    ready_ = false;
+    distribution_ = CostDistribution();
+    choiceCells_.clear();
+    currentChoice_ = -1;
+    spreadRows_.clear();
+    note_.clear();
+    summary_.clear();
+    nothingSpent_ = false;
+    axis_ = AmountAxis();
+}
+
+void CAnalysisDlg::StartWork() {
+    const AnalysisWork work = AnalysisWorkSeam() ? AnalysisWorkSeam() : AnalysisWork(ComputeAnalysisCurves);
+    // The worker reads only its own copies; what it makes reaches the dialog on the window's thread.
+    auto compute = [this, work, settings = settings_,
+                    analysis = analysis_](std::stop_token stop) -> platform::BackgroundWork::Delivery {
+        AnalysisCurves curves = work(settings, stop);
+        if (stop.stop_requested()) return {};
+        auto finished = std::make_shared<Finished>();
+        finished->choiceCells = ChoiceTableCells(curves.choices);
+        for (std::size_t i = 0; i < curves.choices.rows.size(); ++i) {
+            if (curves.choices.rows[i].current) finished->currentChoice = static_cast<int>(i);
+        }
+        finished->summary = WithoutTrailingLineFeeds(ChoiceSummaryText(curves.choices));
+        finished->spreadRows = ExactSpreadRows(analysis, curves.distribution);
+        // The note on a wide bracket is what --exact prints after the rows.
+        const std::string lines = ExactSpreadLines(analysis, curves.distribution);
+        std::size_t rowLines = 0;
+        for (const SpreadRow& row : finished->spreadRows)
+            rowLines += row.label.size() + 4 + row.value.size() + 1;  // "label  : value\n"
+        finished->note = WithoutTrailingLineFeeds(lines.size() > rowLines ? lines.substr(rowLines) : std::string());
+        // The curve from where the cheapest thousandth of the samples finish to where all but a thousandth have.
+        const AmountBracket first = curves.distribution.Percentile(0.001);
+        const AmountBracket last = curves.distribution.Percentile(0.999);
+        const std::uint64_t high = last.bounded ? last.high : curves.distribution.CoveredUpTo();
+        finished->nothingSpent = high == 0;
+        finished->axis = MakeAmountAxis(first.low, std::max(first.low, high));
+        finished->distribution = std::move(curves.distribution);
+        return [this, finished] { TakeFinished(std::move(*finished)); };
+    };
+    try {
+        work_.Start(std::move(compute), [this](std::exception_ptr error) { WorkFailed(error); });
+    } catch (...) {
+        // No thread to be had: the same as a failed computation.
+        work_.Stop();
+        WorkFailed(std::current_exception());
+    }
+}
+
+void CAnalysisDlg::TakeFinished(Finished&& finished) {
+    distribution_ = std::move(finished.distribution);
+    choiceCells_ = std::move(finished.choiceCells);
+    currentChoice_ = finished.currentChoice;
+    spreadRows_ = std::move(finished.spreadRows);
+    note_ = std::move(finished.note);
+    summary_ = std::move(finished.summary);
+    nothingSpent_ = finished.nothingSpent;
+    axis_ = std::move(finished.axis);
+    ready_ = true;
+    pending_.clear();
+    ShowFigures();
+    ShowBudgetShare();
+    RedrawDlgItem(IDC_ANALYSIS_CHOICES);
+}
+
+void CAnalysisDlg::WorkFailed(const std::exception_ptr& error) {
+    ForgetCurves();
+    std::string reason;
+    bool memory = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        memory = true;
+    } catch (const std::length_error&) {
+        memory = true;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+    }
+    pending_ = memory ? kOutOfMemoryPlaceholder : kNotFinishedText;
+    ShowFigures();
+    ShowBudgetShare();
+    RedrawDlgItem(IDC_ANALYSIS_CHOICES);
+    if (memory) {
+        ReportOutOfMemory();
+    } else {
+        ShowMessageBox(AnalysisFailedText(reason), platform::MessageBoxIcon::Exclamation);
+    }
+}
+
+void CAnalysisDlg::ShowFigures() {
     // The lines of --exact: the five results as the main window labels them, then the spread, computed exactly.
     const ResultTexts results = ExactResultTexts(analysis_.printedMeans);
     std::vector<SpreadRow> rows = {
@@ -87,57 +246,58 @@ bool CAnalysisDlg::OnInitDialog() {
         {MainLabel(IDC_CHANCE_LABEL), results.chanceMean},   {MainLabel(IDC_FAIL_LABEL), results.failMean},
         {MainLabel(IDC_DESTROY_LABEL), results.destroyMean},
     };
-    for (SpreadRow& row : ExactSpreadRows(analysis_, distribution_)) {
-        rows.push_back({row.label + "  :", std::move(row.value)});
+    for (SpreadRow& row : ready_ ? spreadRows_ : ExactSpreadRows(analysis_, pending_)) {
+        rows.push_back({row.label + "  :", row.value});
     }
     for (std::size_t i = 0; i < rows.size() && i < IDC_ANALYSIS_FIGURE_COUNT; ++i) {
         SetDlgItemText(IDC_ANALYSIS_FIRST_LABEL + static_cast<int>(i), rows[i].label);
         SetDlgItemText(IDC_ANALYSIS_FIRST_VALUE + static_cast<int>(i), rows[i].value);
     }
-    // The note on a wide bracket is what --exact prints after the rows.
-    std::string lines = ExactSpreadLines(analysis_, distribution_);
-    std::size_t rowLines = 0;
-    for (std::size_t i = 5; i < rows.size(); ++i) rowLines += rows[i].label.size() + 1 + rows[i].value.size() + 1;
-    std::string note = lines.size() > rowLines ? lines.substr(rowLines) : std::string();
-    while (!note.empty() && note.back() == '\n') note.pop_back();
-    SetDlgItemText(IDC_ANALYSIS_NOTE, note);
+    SetDlgItemText(IDC_ANALYSIS_NOTE, ready_ ? note_ : std::string());
 
-    std::string summary = ChoiceSummaryText(choices_);
-    while (!summary.empty() && summary.back() == '\n') summary.pop_back();
+    const std::string& summary = ready_ ? summary_ : pending_;
     SetDlgItemText(IDC_ANALYSIS_CHOICE_SUMMARY, summary);
     // The tables as a screen reader reads them: a line per row; the cheapest choices after the choices' rows.
     SetDlgItemAccessible(IDC_ANALYSIS_STARS, {Kind::Table, kStarTableName, "", SpokenRows(starCells_)});
     SetDlgItemAccessible(IDC_ANALYSIS_CHOICES, {Kind::Table, kChoiceTableName, summary, SpokenRows(choiceCells_)});
-    ShowBudgetShare();
-    return true;
 }
 
 void CAnalysisDlg::ShowBudgetShare() {
-    const SpreadRow row = ExactBudgetRow(distribution_, static_cast<std::uint64_t>(budget_));
+    const auto budget = static_cast<std::uint64_t>(budget_);
+    const SpreadRow row = ready_ ? ExactBudgetRow(distribution_, budget) : ExactBudgetRow(budget, pending_);
     SetDlgItemText(IDC_ANALYSIS_BUDGET_SHARE_LABEL, row.label + "  :");
     SetDlgItemText(IDC_ANALYSIS_BUDGET_SHARE, row.value);
+    // The button has nothing to compute a share from until the curve is there.
+    EnableDlgItem(IDC_ANALYSIS_BUDGET_APPLY, ready_);
     // The chart's description tells where the budget falls and the share within it.
-    const std::string description =
-        nothingSpent_ ? std::string(kNothingSpentText)
-                      : ExactChartDescription(distribution_, axis_, static_cast<std::uint64_t>(budget_));
+    std::string description = pending_;
+    if (ready_) {
+        description =
+            nothingSpent_ ? std::string(kNothingSpentText) : ExactChartDescription(distribution_, axis_, budget);
+    }
     SetDlgItemAccessible(IDC_ANALYSIS_CHART, {Kind::Chart, kExactChartName, description, {}});
-}
-
-void CAnalysisDlg::OnBudgetApply() {
-    // A rejected amount has shown the exchange's message; the share stays that of the last good one.
-    if (!UpdateData(true)) return;
-    ShowBudgetShare();
     RedrawDlgItem(IDC_ANALYSIS_CHART);
 }
 
+void CAnalysisDlg::OnBudgetApply() {
+    // Enter in the field while the curve computes has nothing to show a share from.
+    if (!ready_) return;
+    // A rejected amount has shown the exchange's message; the share stays that of the last good one.
+    if (!UpdateData(true)) return;
+    ShowBudgetShare();
+}
+
 void CAnalysisDlg::DrawChart(Canvas& canvas) {
-    canvas.FillRect(0, 0, canvas.Width(), canvas.Height(), kChartBackground);
-    canvas.FrameRect(0, 0, canvas.Width(), canvas.Height(), kChartAxis);
-    if (nothingSpent_) {
-        canvas.DrawString(canvas.Width() / 2, (canvas.Height() - canvas.TextHeight()) / 2, kNothingSpentText,
-                          kChartText, TextAlign::Center);
+    if (!ready_) {
+        DrawPlaceholder(canvas, pending_);
         return;
     }
+    if (nothingSpent_) {
+        DrawPlaceholder(canvas, kNothingSpentText);
+        return;
+    }
+    canvas.FillRect(0, 0, canvas.Width(), canvas.Height(), kChartBackground);
+    canvas.FrameRect(0, 0, canvas.Width(), canvas.Height(), kChartAxis);
     AmountChart chart(canvas, axis_, "");
     if (!chart.Fits()) return;
     chart.DrawLegendAndGrid(ExactChartLegend(axis_.logarithmic));
@@ -164,19 +324,23 @@ void CAnalysisDlg::DrawStars(Canvas& canvas) {
 }
 
 void CAnalysisDlg::DrawChoices(Canvas& canvas) {
+    if (!ready_) {
+        DrawPlaceholder(canvas, pending_);
+        return;
+    }
     DrawTextTable(canvas, choiceCells_, currentChoice_);
 }
 
-void ShowGoalAnalysis(platform::Dialog& owner, const SimSettings& settings, const GoalAnalysis& analysis) {
+void ShowGoalAnalysis(platform::Dialog& owner, std::unique_ptr<CAnalysisDlg>& dialog, const SimSettings& settings,
+                      const GoalAnalysis& analysis) {
     if (analysis.neverEnds) {
         owner.ShowMessageBox(NeverEndingText(analysis, settings.targetStar), platform::MessageBoxIcon::Exclamation);
         return;
     }
-    std::optional<CAnalysisDlg> dialog;
-    {
-        // The curve and the six choices take up to a second or so.
-        platform::WaitCursor busy;
-        dialog.emplace(settings, analysis);
+    if (dialog) {
+        dialog->Restart(settings, analysis);
+    } else {
+        dialog = std::make_unique<CAnalysisDlg>(settings, analysis);
     }
-    dialog->DoModal();
+    dialog->ShowModeless(owner);
 }

@@ -84,6 +84,11 @@ CmelvoraDlg::CmelvoraDlg() : platform::Dialog(IDD_MAIN), icon_(platform::LoadIco
 
 CmelvoraDlg::~CmelvoraDlg() = default;
 
+void CmelvoraDlg::OnCancel() {
+    if (analysis_) analysis_->Close();
+    platform::Dialog::OnCancel();
+}
+
 bool CmelvoraDlg::OnMessage(platform::Message& message) {
     return platform::DispatchMessage<CmelvoraDlg>(MainDialogMessageMap::kEntries, *this, message);
 }
@@ -302,7 +307,7 @@ void CmelvoraDlg::OnBnClickedExact() {
     if (!UpdateData(true) || !ValidateSettings(settings_)) return;
     SimSettings settings = settings_;
     settings.event100 = Event100Selected();
-    ShowGoalAnalysis(*this, settings, AnalyzeGoal(settings));
+    ShowGoalAnalysis(*this, analysis_, settings, AnalyzeGoal(settings));
 }
 
 void CmelvoraDlg::HandleSysCommand(unsigned command, std::intptr_t param) {

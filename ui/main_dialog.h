@@ -6,7 +6,10 @@
 #include "ui/platform/message_map.h"
 #include "ui/platform/system_menu.h"
 
+#include <memory>
 #include <string>
+
+class CAnalysisDlg;
 
 // The simulator's one working window: the goal of an enhancement, the two commands, the progress of a run and its
 // results. It owns the settings, the attempt state and, during a run, the per-sample totals.
@@ -19,6 +22,8 @@ public:
     const SimState& State() const { return state_; }
     // Sized during a run only; between runs they hold no memory.
     const SampleTotals& Totals() const { return totals_; }
+    // The exact analysis's dialog, once "정확 계산" has opened it (it may be closed since); else nullptr.
+    CAnalysisDlg* AnalysisDialog() const { return analysis_.get(); }
 
     // Writes the gauge of filled and empty stars into IDC_GAUGE.
     void BuildStarGauge(std::int32_t currentStar, std::int32_t starLimit);
@@ -40,6 +45,8 @@ protected:
     bool PreTranslateMessage(const platform::KeyMessage& message) override { return FilterKeyMessage(message); }
     // Enter and every other way to the OK command neither check nor close anything.
     void OnOK() override {}
+    // Closing the window closes the analysis over it first, which stops its work at once.
+    void OnCancel() override;
     bool OnMessage(platform::Message& message) override;
 
 private:
@@ -82,6 +89,8 @@ private:
     friend struct MainDialogMessageMap;
 
     platform::Icon icon_;
+    // Modeless over the window, so that the window stays usable while the analysis computes; one at most.
+    std::unique_ptr<CAnalysisDlg> analysis_;
     SimSettings settings_;
     SampleTotals totals_;
     SimState state_;

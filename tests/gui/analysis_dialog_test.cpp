@@ -43,8 +43,13 @@ QString FigureLines(QWidget* dialog) {
     return lines;
 }
 
+// The analysis dialog, once the button has opened it, and its window.
 class ExactButtonTest : public MainDialogTest {
 protected:
+    void TearDown() override {
+        // The dialogs go before the held work they may still run.
+        dialog.reset();
+    }
     void TypeAll(const std::array<analysis_cases::Typed, 3>& typed) {
         for (const analysis_cases::Typed& t : typed) {
             if (t.controlId != 0) Type(Name(t.controlId), QString::fromUtf8(t.text));
@@ -56,6 +61,21 @@ protected:
         settings.event100 = Checked("IDC_EVENT_100");
         return settings;
     }
+    CAnalysisDlg* Analysis() const { return dialog->AnalysisDialog(); }
+    QWidget* AnalysisWindow() const { return Analysis() ? platform::QtWindowOf(*Analysis()) : nullptr; }
+    bool AnalysisShown() const {
+        return Analysis() != nullptr && Analysis()->IsShown() && AnalysisWindow()->isVisible();
+    }
+    // Handles events until the curve and the choices are in the dialog.
+    bool WaitUntilReady() const {
+        return QTest::qWaitFor([this] { return Analysis() != nullptr && Analysis()->Ready(); }, 120'000);
+    }
+    QString AnalysisText(const char* name) const { return LabelText(AnalysisWindow(), QString::fromLatin1(name)); }
+    void CloseAnalysis() const {
+        QTest::mouseClick(FindNamed<QAbstractButton>(AnalysisWindow(), "IDCANCEL"), Qt::LeftButton);
+    }
+
+    analysis_cases::HeldWork held;
 };
 
 TEST_F(ExactButtonTest, ShowsTheRunnersExactLinesAndTables) {
@@ -65,16 +85,13 @@ TEST_F(ExactButtonTest, ShowsTheRunnersExactLinesAndTables) {
             if (click != 0) Click(Name(click));
         }
         TypeAll(goal.typed);
-        ModalRecorder recorder;
-        QString shown, budget;
-        recorder.whileOpen = [&](QWidget* modal) {
-            shown = FigureLines(modal);
-            budget = modal->findChild<QLineEdit*>(QStringLiteral("IDC_ANALYSIS_BUDGET"))->text();
-        };
         Click("IDC_EXACT");
-        ASSERT_EQ(recorder.shown.size(), 1u);
-        EXPECT_EQ(recorder.shown[0].objectName, QStringLiteral("IDD_ANALYSIS"));
-        EXPECT_EQ(recorder.shown[0].title, QStringLiteral("소비 메소 정확 계산"));
+        ASSERT_TRUE(AnalysisShown());
+        EXPECT_EQ(AnalysisWindow()->objectName(), QStringLiteral("IDD_ANALYSIS"));
+        EXPECT_EQ(AnalysisWindow()->windowTitle(), QStringLiteral("소비 메소 정확 계산"));
+        ASSERT_TRUE(WaitUntilReady());
+        const QString shown = FigureLines(AnalysisWindow());
+        const QString budget = FindNamed<QLineEdit>(AnalysisWindow(), "IDC_ANALYSIS_BUDGET")->text();
 
         // The budget opens on the exact mean, and its share is the runner's for that budget.
         const SimSettings settings = Analysed();
@@ -83,20 +100,24 @@ TEST_F(ExactButtonTest, ShowsTheRunnersExactLinesAndTables) {
         ASSERT_NE(tables, std::string::npos);
         EXPECT_EQ(shown, Utf8(runner.substr(0, tables + 1)));
         EXPECT_EQ(budget.toLongLong(), static_cast<std::int64_t>(AnalyzeGoal(settings).printedMeans.mesos.units));
+        EXPECT_TRUE(FindNamed<QWidget>(AnalysisWindow(), "IDC_ANALYSIS_BUDGET_APPLY")->isEnabled());
 
         // The tables are those of --exact and --compare, and every cell is drawn.
-        CAnalysisDlg direct(settings, AnalyzeGoal(settings));
-        EXPECT_EQ(runner.substr(tables + 2), TableText(direct.StarCells()));
+        const CAnalysisDlg& shownDialog = *Analysis();
+        EXPECT_EQ(runner.substr(tables + 2), TableText(shownDialog.StarCells()));
         const std::string compare = RunnerOutput(settings, Method::Compare);
         const ChoiceTable choices = CompareChoices(settings);
-        EXPECT_EQ(compare, TableText(direct.ChoiceCells()) + ChoiceSummaryText(choices));
-        ASSERT_GE(direct.CurrentChoice(), 0);
-        EXPECT_EQ(direct.ChoiceCells()[static_cast<std::size_t>(direct.CurrentChoice()) + 1].back(),
+        EXPECT_EQ(compare, TableText(shownDialog.ChoiceCells()) + ChoiceSummaryText(choices));
+        QString summary = Utf8(ChoiceSummaryText(choices));
+        while (summary.endsWith('\n')) summary.chop(1);
+        EXPECT_EQ(AnalysisText("IDC_ANALYSIS_CHOICE_SUMMARY"), summary);
+        ASSERT_GE(shownDialog.CurrentChoice(), 0);
+        EXPECT_EQ(shownDialog.ChoiceCells()[static_cast<std::size_t>(shownDialog.CurrentChoice()) + 1].back(),
                   kCurrentChoiceMark);
-        for (const auto& [draw, cells] : {std::pair{&CAnalysisDlg::DrawStars, &direct.StarCells()},
-                                          std::pair{&CAnalysisDlg::DrawChoices, &direct.ChoiceCells()}}) {
+        for (const auto& [draw, cells] : {std::pair{&CAnalysisDlg::DrawStars, &shownDialog.StarCells()},
+                                          std::pair{&CAnalysisDlg::DrawChoices, &shownDialog.ChoiceCells()}}) {
             RecordingCanvas canvas(3000, 600);  // wide enough for every cell on one line
-            (direct.*draw)(canvas);
+            (Analysis()->*draw)(canvas);
             for (const auto& row : *cells) {
                 for (const std::string& cell : row) {
                     if (!cell.empty()) {
@@ -105,6 +126,9 @@ TEST_F(ExactButtonTest, ShowsTheRunnersExactLinesAndTables) {
                 }
             }
         }
+        // Closed, it is the same dialog that the next press shows again for the next goal.
+        CloseAnalysis();
+        EXPECT_FALSE(AnalysisShown());
         if (goal.clicks[0] == res::IDC_KIND_SUPERIOR) Click("IDC_KIND_NORMAL");
     }
 }
@@ -115,15 +139,17 @@ TEST_F(ExactButtonTest, TakesTheCostTablesExchangeAndCheck) {
         TypeAll(c.typed);
         ModalRecorder recorder;
         Click("IDC_EXACT");
-        std::vector<QString> boxes, dialogs;
+        std::vector<QString> boxes;
         for (const ModalRecorder::Shown& shown : recorder.shown) {
-            (shown.objectName.isEmpty() ? boxes : dialogs).push_back(shown.text);
+            EXPECT_TRUE(shown.objectName.isEmpty()) << "only boxes are modal";
+            boxes.push_back(shown.text);
         }
         ASSERT_EQ(boxes.size(), c.message ? 1u : 0u);
         if (c.message) {
             EXPECT_EQ(boxes[0], QString::fromUtf8(c.message));
         }
-        EXPECT_EQ(dialogs.size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(AnalysisShown(), c.opens);
+        if (AnalysisShown()) CloseAnalysis();
         // Back to settings that pass, for the next case.
         Type("IDC_SAMPLES", QStringLiteral("1"));
         Type("IDC_STARCATCH", QStringLiteral("4.5"));
@@ -139,13 +165,171 @@ TEST_F(ExactButtonTest, ANeverEndingGoalGetsAMessageBoxInstead) {
     never.neverEnds = true;
     never.stuckStar = analysis_cases::kStuckStar;
     ModalRecorder recorder;
-    ShowGoalAnalysis(*dialog, settings, never);
+    std::unique_ptr<CAnalysisDlg> opened;
+    ShowGoalAnalysis(*dialog, opened, settings, never);
+    EXPECT_EQ(opened, nullptr) << "a box, not the dialog";
     ASSERT_EQ(recorder.shown.size(), 1u);
-    EXPECT_TRUE(recorder.shown[0].objectName.isEmpty()) << "a box, not the dialog";
+    EXPECT_TRUE(recorder.shown[0].objectName.isEmpty());
     EXPECT_EQ(recorder.shown[0].text, QString::fromUtf8(analysis_cases::kNeverEndingMessage));
     EXPECT_EQ(recorder.shown[0].text, Utf8(NeverEndingText(never, settings.targetStar)));
     EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
     EXPECT_EQ(recorder.shown[0].title, QStringLiteral("멜보라 시뮬"));
+}
+
+// While the work is held: the means at once, "계산 중…" in every place of the curve and the choices, a budget that
+// computes nothing; then, released, the runner's figures.
+TEST_F(ExactButtonTest, ShowsComputingUntilTheCurveComesThenTheFigures) {
+    held.Install();
+    Type("IDC_START_STAR", QStringLiteral("12"));
+    Type("IDC_TARGET_STAR", QStringLiteral("18"));
+    Click("IDC_EXACT");
+    ASSERT_TRUE(AnalysisShown());
+    ASSERT_TRUE(Analysis()->Computing());
+    EXPECT_FALSE(Analysis()->Ready());
+    const QString computing = QString::fromUtf8(kComputingText);
+
+    const SimSettings settings = Analysed();
+    const std::int64_t mean = static_cast<std::int64_t>(AnalyzeGoal(settings).printedMeans.mesos.units);
+    const std::string runner = RunnerOutput(settings, Method::Exact, mean);
+    const QStringList runnerLines = Utf8(runner.substr(0, runner.find("\n\n"))).split('\n');
+    const QStringList shownLines = FigureLines(AnalysisWindow()).split('\n', Qt::SkipEmptyParts);
+    // Rows 1 to 6 (the five results and the mean) and 13 to 16 (the destructions) come from the means; the
+    // percentiles, 7 to 12, and the budget's share wait for the curve.
+    ASSERT_EQ(shownLines.size(), res::IDC_ANALYSIS_FIGURE_COUNT + 1);
+    for (int i = 0; i < res::IDC_ANALYSIS_FIGURE_COUNT; ++i) {
+        SCOPED_TRACE(i + 1);
+        if (i >= 6 && i < 12) {
+            EXPECT_EQ(AnalysisText(QStringLiteral("IDC_ANALYSIS_VALUE_%1").arg(i + 1).toLatin1().constData()),
+                      computing);
+            EXPECT_EQ(AnalysisText(QStringLiteral("IDC_ANALYSIS_LABEL_%1").arg(i + 1).toLatin1().constData()),
+                      runnerLines[i].left(runnerLines[i].indexOf(QStringLiteral(": ")) + 1));
+        } else {
+            EXPECT_EQ(shownLines[i], runnerLines[i]);
+        }
+    }
+    EXPECT_EQ(AnalysisText("IDC_ANALYSIS_BUDGET_SHARE"), computing);
+    EXPECT_EQ(AnalysisText("IDC_ANALYSIS_CHOICE_SUMMARY"), computing);
+    EXPECT_TRUE(AnalysisText("IDC_ANALYSIS_NOTE").isEmpty());
+    EXPECT_FALSE(FindNamed<QWidget>(AnalysisWindow(), "IDC_ANALYSIS_BUDGET_APPLY")->isEnabled());
+    for (const auto draw : {&CAnalysisDlg::DrawChart, &CAnalysisDlg::DrawChoices}) {
+        RecordingCanvas canvas;
+        (Analysis()->*draw)(canvas);
+        EXPECT_TRUE(canvas.Drew(kComputingText));
+        EXPECT_TRUE(canvas.LinesOf(kExactShareColor).empty());
+    }
+
+    // Enter in the budget field while it computes shows no share and keeps the dialog open.
+    QLineEdit* budget = FindNamed<QLineEdit>(AnalysisWindow(), "IDC_ANALYSIS_BUDGET");
+    TypeIntoField(budget, QStringLiteral("1000000000"));
+    QTest::keyClick(budget, Qt::Key_Return);
+    EXPECT_EQ(AnalysisText("IDC_ANALYSIS_BUDGET_SHARE"), computing);
+    EXPECT_TRUE(AnalysisShown());
+
+    held.Release();
+    ASSERT_TRUE(WaitUntilReady());
+    EXPECT_FALSE(Analysis()->Computing());
+    // The share is the mean's, the last amount applied; the amount typed meanwhile waits for its button.
+    EXPECT_EQ(FigureLines(AnalysisWindow()), Utf8(runner.substr(0, runner.find("\n\n") + 1)));
+    EXPECT_TRUE(FindNamed<QWidget>(AnalysisWindow(), "IDC_ANALYSIS_BUDGET_APPLY")->isEnabled());
+    RecordingCanvas chart;
+    Analysis()->DrawChart(chart);
+    EXPECT_FALSE(chart.Drew(kComputingText));
+    EXPECT_GT(chart.LinesOf(kExactShareColor).size(), 300u);
+}
+
+// The main window is not blocked by the analysis over it: a radio click and a typed field are taken while it
+// computes, and a second press analyses the new goal in the same dialog, stopping the first work.
+TEST_F(ExactButtonTest, TheMainWindowTakesInputWhileItComputes) {
+    held.Install();
+    Click("IDC_EXACT");
+    ASSERT_TRUE(AnalysisShown());
+    CAnalysisDlg* first = Analysis();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return held.Running() == 1; }));
+
+    Click("IDC_GUARD_12");
+    EXPECT_TRUE(Checked("IDC_GUARD_12"));
+    EXPECT_EQ(dialog->Settings().firstGuardedStar, 12);
+    Type("IDC_TARGET_STAR", QStringLiteral("15"));
+    Click("IDC_EXACT");
+    EXPECT_EQ(Analysis(), first) << "one dialog";
+    EXPECT_TRUE(AnalysisShown());
+    EXPECT_EQ(held.Stopped(), 1) << "the first goal's work stopped before the second started";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return held.Started() == 2; }));
+    EXPECT_EQ(AnalysisWindow()->parentWidget(), window) << "owned by the main window";
+
+    held.Release();
+    ASSERT_TRUE(WaitUntilReady());
+    const SimSettings settings = Analysed();
+    EXPECT_EQ(settings.firstGuardedStar, 12);
+    EXPECT_EQ(settings.targetStar, 15);
+    const std::int64_t mean = static_cast<std::int64_t>(AnalyzeGoal(settings).printedMeans.mesos.units);
+    const std::string runner = RunnerOutput(settings, Method::Exact, mean);
+    EXPECT_EQ(FigureLines(AnalysisWindow()), Utf8(runner.substr(0, runner.find("\n\n") + 1)));
+    EXPECT_EQ(held.Running(), 0);
+}
+
+// Closing the dialog, or the main window, stops the work before the close returns, and nothing of it reaches the
+// dialog afterwards.
+TEST_F(ExactButtonTest, ClosingStopsTheWork) {
+    held.Install();
+    Click("IDC_EXACT");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return held.Running() == 1; }));
+    CloseAnalysis();
+    EXPECT_FALSE(AnalysisShown());
+    EXPECT_FALSE(Analysis()->Computing());
+    EXPECT_EQ(held.Running(), 0);
+    EXPECT_EQ(held.Stopped(), 1);
+    held.Release();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Analysis()->Ready()) << "nothing delivered after the close";
+
+    // Shown again and computing, then the main window closes: the analysis goes with it, its work stopped.
+    Click("IDC_EXACT");
+    ASSERT_TRUE(AnalysisShown());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(AnalysisShown());
+    EXPECT_FALSE(Analysis()->Computing());
+    EXPECT_EQ(held.Running(), 0);
+}
+
+// The deep goal's real computation, stopped by the close while it runs: the close returns with the thread gone.
+TEST_F(ExactButtonTest, ClosingADeepGoalWhileItComputesStopsTheEngine) {
+    TypeAll(analysis_cases::kDeepGoal.typed);
+    Click("IDC_EXACT");
+    ASSERT_TRUE(AnalysisShown());
+    ASSERT_TRUE(Analysis()->Computing());
+    CloseAnalysis();
+    EXPECT_FALSE(Analysis()->Computing());
+    EXPECT_FALSE(Analysis()->Ready());
+    EXPECT_FALSE(AnalysisShown());
+}
+
+// A computation that runs out of memory ends in the window's own message; the dialog and the main window stay,
+// and the next press computes.
+TEST_F(ExactButtonTest, OutOfMemoryOnTheWorkShowsTheMemoryMessage) {
+    analysis_cases::HeldWork::InstallOutOfMemory();
+    ModalRecorder recorder;
+    Click("IDC_EXACT");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.shown.empty(); }, 10'000));
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("메모리가 부족합니다."));
+    EXPECT_EQ(recorder.shown[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(AnalysisShown());
+    EXPECT_FALSE(Analysis()->Computing());
+    EXPECT_FALSE(Analysis()->Ready());
+    const QString placeholder = QString::fromUtf8(kOutOfMemoryPlaceholder);
+    EXPECT_EQ(AnalysisText("IDC_ANALYSIS_BUDGET_SHARE"), placeholder);
+    EXPECT_EQ(AnalysisText("IDC_ANALYSIS_VALUE_7"), placeholder);
+    EXPECT_FALSE(FindNamed<QWidget>(AnalysisWindow(), "IDC_ANALYSIS_BUDGET_APPLY")->isEnabled());
+    RecordingCanvas chart;
+    Analysis()->DrawChart(chart);
+    EXPECT_TRUE(chart.Drew(kOutOfMemoryPlaceholder));
+
+    SetAnalysisWork({});
+    Click("IDC_EXACT");
+    ASSERT_TRUE(WaitUntilReady());
+    EXPECT_EQ(recorder.shown.size(), 1u);
 }
 
 // The dialog on its own, for one goal.
@@ -161,6 +345,7 @@ protected:
         ASSERT_NE(window, nullptr);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return analysis->Ready(); }, 60'000));
     }
 
     template <class T>

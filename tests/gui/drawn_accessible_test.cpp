@@ -57,7 +57,9 @@ void TypeBudget(platform::Dialog& dialog, const std::string& amount) {
 }
 
 TEST(DrawnControlsAccessible, AnalysisChartAndTables) {
-    drawn_accessible_cases::AnalysisDialog(ReadControl, TypeBudget);
+    drawn_accessible_cases::AnalysisDialog(ReadControl, TypeBudget, [](const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, 60'000);
+    });
 }
 
 TEST(DrawnControlsAccessible, SpreadChart) {

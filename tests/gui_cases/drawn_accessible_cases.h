@@ -3,10 +3,11 @@
 // Cases of the drawn controls, the charts and tables, as a screen reader reads them; each backend's test reads its
 // toolkit's accessible objects in-process and plays these. No toolkit here.
 #include "engine/analysis/goal_analysis.h"
-#include "engine/random.h"
 #include "engine/fast/run_paths.h"
+#include "engine/random.h"
 #include "engine/run.h"
 #include "res/resource.h"
+#include "tests/gui_cases/analysis_cases.h"
 #include "texts/chart_descriptions.h"
 #include "texts/exact_window_texts.h"
 #include "ui/analysis_dialog.h"
@@ -31,6 +32,8 @@ struct Read {
 using Reader = std::function<Read(const platform::Dialog& dialog, int controlId)>;
 // Types the amount into the dialog's budget field and presses its button, as a user would.
 using TypeBudget = std::function<void(platform::Dialog& dialog, const std::string& amount)>;
+// Handles the window's events until the condition holds; false if it never does.
+using WaitFor = std::function<bool(const std::function<bool()>& condition)>;
 
 inline SimSettings Goal() {
     SimSettings settings;
@@ -40,12 +43,24 @@ inline SimSettings Goal() {
     return settings;
 }
 
-// The analysis dialog: its chart with what it plots, its median, 90th percentile and budget, which follows the
-// budget typed; its tables as lists of their rows, the choices with the cheapest ones as their description.
-inline void AnalysisDialog(const Reader& read, const TypeBudget& typeBudget) {
+// The analysis dialog: while it computes, its chart and its choices say so and list nothing; then its chart with
+// what it plots, its median, 90th percentile and budget, which follows the budget typed; its tables as lists of their
+// rows, the choices with the cheapest ones as their description.
+inline void AnalysisDialog(const Reader& read, const TypeBudget& typeBudget, const WaitFor& waitFor) {
     const SimSettings settings = Goal();
+    analysis_cases::HeldWork held;
+    held.Install();
     CAnalysisDlg dialog(settings, AnalyzeGoal(settings));
     dialog.Create();
+
+    for (const int control : {res::IDC_ANALYSIS_CHART, res::IDC_ANALYSIS_CHOICES}) {
+        const Read computing = read(dialog, control);
+        EXPECT_EQ(computing.description, kComputingText) << control;
+        EXPECT_TRUE(computing.rows.empty()) << control;
+    }
+    EXPECT_EQ(read(dialog, res::IDC_ANALYSIS_STARS).rows, SpokenRows(dialog.StarCells())) << "the stars come at once";
+    held.Release();
+    ASSERT_TRUE(waitFor([&] { return dialog.Ready(); }));
 
     Read chart = read(dialog, res::IDC_ANALYSIS_CHART);
     EXPECT_EQ(chart.role, Read::Role::Chart);

@@ -6,6 +6,7 @@
 #include <ole2.h>
 #include <oleacc.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -69,6 +70,21 @@ void TypeBudget(platform::Dialog& dialog, const std::string& amount) {
     SendMessageW(GetDlgItem(window, spread ? res::IDC_BUDGET_APPLY : res::IDC_ANALYSIS_BUDGET_APPLY), BM_CLICK, 0, 0);
 }
 
+// Handles the thread's messages until the condition holds; false after a minute without.
+bool PumpUntil(const std::function<bool()>& condition) {
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (condition()) return true;
+        if (GetTickCount64() >= deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+}
+
 class Win32DrawnControlsAccessible : public testing::Test {
 protected:
     void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
@@ -76,7 +92,7 @@ protected:
 };
 
 TEST_F(Win32DrawnControlsAccessible, AnalysisChartAndTables) {
-    drawn_accessible_cases::AnalysisDialog(ReadControl, TypeBudget);
+    drawn_accessible_cases::AnalysisDialog(ReadControl, TypeBudget, PumpUntil);
 }
 
 TEST_F(Win32DrawnControlsAccessible, SpreadChart) {

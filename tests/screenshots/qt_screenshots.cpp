@@ -1,10 +1,11 @@
 // Makes the README's pictures of the Linux window: the real main dialog on a display with a window manager, driven
 // as a user would, every picture grabbed from the screen with the window's frame. tools/make-screenshots runs it.
 //   qt_screenshots OUTPUT_DIR          the start-up, running, run-complete, results, cost-table, spread and analysis
-//                                      pictures
+//                                      pictures (and the analysis while it computes, when it still does)
 //   qt_screenshots --to-png IN OUT     writes a picture (the Win32 program's bitmaps) as PNG
 #include "engine/random.h"
 #include "res/resource.h"
+#include "ui/analysis_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/qt/qt_window.h"
 
@@ -155,12 +156,23 @@ int main(int argc, char** argv) {
     });
     Find<QAbstractButton>(window, "IDC_SPREAD")->click();
 
-    // The exact answer, for a goal whose curve it draws in full.
+    // The exact answer, for a goal whose curve it draws in full: over the main window while it computes, then alone
+    // when its curve and choices have come.
     Find<QLineEdit>(window, "IDC_TARGET_STAR")->setText(QStringLiteral("22"));
-    WhenModalOpens([](QDialog* analysis) {
-        Save(QStringLiteral("analysis.png"), {analysis});
-        analysis->reject();
-    });
     Find<QAbstractButton>(window, "IDC_EXACT")->click();
+    CAnalysisDlg* analysis = dialog.AnalysisDialog();
+    if (analysis == nullptr) {
+        std::fprintf(stderr, "qt_screenshots: the analysis dialog did not open\n");
+        return 1;
+    }
+    QWidget* analysisWindow = platform::QtWindowOf(*analysis);
+    Settle(300);
+    if (analysis->Computing()) Save(QStringLiteral("analysis-computing.png"), {window, analysisWindow});
+    QElapsedTimer waited;
+    waited.start();
+    while (!analysis->Ready() && waited.elapsed() < 120'000) Settle(100);
+    Settle(300);
+    Save(QStringLiteral("analysis.png"), {analysisWindow});
+    analysis->Close();
     return failures == 0 ? 0 : 1;
 }

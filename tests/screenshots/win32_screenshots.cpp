@@ -3,6 +3,7 @@
 // the current folder. tools/make-screenshots runs it and turns the bitmaps into PNG.
 #include "engine/random.h"
 #include "res/resource.h"
+#include "ui/analysis_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/win32/win32_window.h"
 
@@ -146,12 +147,22 @@ int main() {
         Save("spread-windows.bmp", {spread});
         Close(spread);
     });
-    // The exact answer, for a goal whose curve it draws in full.
+    // The exact answer, for a goal whose curve it draws in full: over the main window while it computes, then alone
+    // when its curve and choices have come.
     Type(res::IDC_TARGET_STAR, L"22");
-    ClickWithModal(res::IDC_EXACT, [](HWND analysis) {
-        Save("analysis-windows.bmp", {analysis});
-        Close(analysis);
-    });
+    SendMessageW(GetDlgItem(mainWindow, res::IDC_EXACT), BM_CLICK, 0, 0);
+    CAnalysisDlg* analysis = dialog.AnalysisDialog();
+    HWND analysisWindow = analysis != nullptr ? platform::Win32WindowOf(*analysis)->Handle() : nullptr;
+    if (analysisWindow == nullptr) {
+        std::fprintf(stderr, "win32_screenshots: the analysis dialog did not open\n");
+        return 1;
+    }
+    Pump(300);
+    if (analysis->Computing()) Save("analysis-computing-windows.bmp", {mainWindow, analysisWindow});
+    for (int waited = 0; !analysis->Ready() && waited < 120000; waited += 100) Pump(100);
+    Pump(300);
+    Save("analysis-windows.bmp", {analysisWindow});
+    analysis->Close();
     Pump(200);
     return failures == 0 ? 0 : 1;
 }

@@ -51,6 +51,16 @@ void Dialog::Create() {
     window_->Show();
 }
 
+void Dialog::ShowModeless(Dialog& owner) {
+    BuildWindow();
+    owner.BuildWindow();
+    window_->ShowOwned(*owner.window_);
+}
+
+bool Dialog::IsShown() const {
+    return window_ && window_->IsShown();
+}
+
 void Dialog::EndDialog(int result) {
     if (window_) window_->End(result);
 }

@@ -57,6 +57,12 @@ public:
     int DoModal();
     // Builds the window, initialises it and shows it without waiting, as tests and embedders need.
     void Create();
+    // Shows the dialog without waiting, over its owner: a modeless dialog that stays above the owner, takes input
+    // while the owner does too (also while the owner runs modally), and goes when the owner goes. The window is
+    // built and initialised the first time; after EndDialog has hidden it, this shows the same window again.
+    void ShowModeless(Dialog& owner);
+    // Whether the window is on screen: shown and not ended since.
+    bool IsShown() const;
     void EndDialog(int result);
 
     void SetDlgItemText(int controlId, std::string_view text);

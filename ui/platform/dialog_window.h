@@ -79,6 +79,11 @@ public:
     virtual int RunModal() = 0;
     // Shows the window without waiting; the caller's event loop drives it.
     virtual void Show() = 0;
+    // Shows the window without waiting as a modeless dialog owned by another (Dialog::ShowModeless), or shows it
+    // again, raised and active, after End hid it.
+    virtual void ShowOwned(DialogWindow& owner) = 0;
+    // Shown, and not ended or closed since.
+    virtual bool IsShown() const = 0;
     virtual void End(int result) = 0;
     virtual void EnableControl(const Control& control, bool enable) = 0;
     virtual bool IsControlEnabled(const Control& control) const = 0;

@@ -111,7 +111,13 @@ QtDialogWindow::QtDialogWindow(Dialog& owner, const res::DialogTemplate& dialogT
     Build();
 }
 
-QtDialogWindow::~QtDialogWindow() = default;
+QtDialogWindow::~QtDialogWindow() {
+    // A dialog this one owns belongs to its own Dialog, which deletes it; Qt must not delete it with its owner.
+    for (QtDialogWindow* owned : findChildren<QtDialogWindow*>(Qt::FindDirectChildrenOnly)) {
+        owned->hide();
+        owned->setParent(nullptr, owned->windowFlags());
+    }
+}
 
 void QtDialogWindow::Initialize() {
     HandlerScope scope(*this);
@@ -132,6 +138,15 @@ int QtDialogWindow::RunModal() {
 
 void QtDialogWindow::Show() {
     show();
+}
+
+void QtDialogWindow::ShowOwned(DialogWindow& owner) {
+    // A child window of the owner: above it, and not blocked while the owner runs modally.
+    auto* ownerWidget = static_cast<QtDialogWindow*>(&owner);
+    if (parentWidget() != ownerWidget) setParent(ownerWidget, windowFlags());
+    show();
+    raise();
+    activateWindow();
 }
 
 void QtDialogWindow::End(int result) {

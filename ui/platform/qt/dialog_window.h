@@ -29,6 +29,8 @@ public:
     void Initialize() override;
     int RunModal() override;
     void Show() override;
+    void ShowOwned(DialogWindow& owner) override;
+    bool IsShown() const override { return isVisible(); }
     void End(int result) override;
     void EnableControl(const Control& control, bool enable) override;
     bool IsControlEnabled(const Control& control) const override;

@@ -22,6 +22,8 @@ std::vector<Win32DialogWindow*>& LiveWindows() {
     return windows;
 }
 HHOOK keyFilterHook = nullptr;
+// Set while a modeless dialog's key is with the dialog manager, which calls the key filter again.
+bool insideModelessKey = false;
 
 int VirtualKeyOf(WPARAM key) {
     if (key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE) return static_cast<int>(key);
@@ -149,6 +151,20 @@ void Win32DialogWindow::Show() {
         CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(templateWords_.data()),
                                    nullptr, &Win32DialogWindow::DialogProc, reinterpret_cast<LPARAM>(this));
     if (hwnd != nullptr) ShowWindow(hwnd, SW_SHOW);
+}
+
+void Win32DialogWindow::ShowOwned(DialogWindow& owner) {
+    modal_ = false;
+    owned_ = true;
+    ended_ = false;
+    if (hwnd_ == nullptr) {
+        const HWND ownerHandle = static_cast<Win32DialogWindow&>(owner).Handle();
+        CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(templateWords_.data()),
+                                   ownerHandle, &Win32DialogWindow::DialogProc, reinterpret_cast<LPARAM>(this));
+        if (hwnd_ == nullptr) return;
+    }
+    ShowWindow(hwnd_, SW_SHOW);
+    SetActiveWindow(hwnd_);
 }
 
 void Win32DialogWindow::End(int result) {
@@ -299,8 +315,20 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The loop that runs is another dialog's (the main window's modal loop, or a message box's), which hands the dialog
+// manager only its own dialog's keys; a modeless dialog's are handed to it here, so that Tab, Enter and Escape work
+// there as in any dialog. The dialog manager calls this filter again from inside: that inner call passes.
+bool Win32DialogWindow::ModelessKey(const MSG& msg) {
+    if (hwnd_ == nullptr) return false;
+    insideModelessKey = true;
+    MSG copy = msg;
+    const bool handled = IsDialogMessageW(hwnd_, &copy) != FALSE;
+    insideModelessKey = false;
+    return handled;
+}
+
 LRESULT CALLBACK Win32DialogWindow::KeyFilter(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == MSGF_DIALOGBOX) {
+    if (code == MSGF_DIALOGBOX && !insideModelessKey) {
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
         if (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) {
             for (Win32DialogWindow* window : LiveWindows()) {
@@ -310,6 +338,7 @@ LRESULT CALLBACK Win32DialogWindow::KeyFilter(int code, WPARAM wParam, LPARAM lP
                 const KeyMessage key{msg->message, VirtualKeyOf(msg->wParam)};
                 // Escape, Enter, Tab and the rest are the dialog manager's once the dialog has let a key pass.
                 if (window->PreTranslateKey(key)) return 1;
+                if (window->owned_ && window->ModelessKey(*msg)) return 1;
                 break;
             }
         }

@@ -22,6 +22,10 @@ public:
     int RunModal() override;
     // Creates the dialog with CreateDialogIndirectParamW and shows it; the caller's message loop drives it.
     void Show() override;
+    // Creates the dialog over the owner's window (an owned window: above it, minimised and closed with it), or
+    // shows it again after End hid it.
+    void ShowOwned(DialogWindow& owner) override;
+    bool IsShown() const override { return hwnd_ != nullptr && !ended_ && IsWindowVisible(hwnd_); }
     void End(int result) override;
     void EnableControl(const Control& control, bool enable) override;
     bool IsControlEnabled(const Control& control) const override;
@@ -51,6 +55,8 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK KeyFilter(int code, WPARAM wParam, LPARAM lParam);
     INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // A key of this modeless dialog given to the dialog manager for it; true when it took the key.
+    bool ModelessKey(const MSG& msg);
     void Attach(HWND hwnd);
     HWND HandleOf(const Control& control) const { return handles_[IndexOf(control)]; }
     // The tab strip's page names as its items, under every other control.
@@ -64,6 +70,7 @@ private:
     HWND hwnd_ = nullptr;
     std::vector<HWND> handles_;  // each control's window, at its index in the control table
     bool modal_ = false;
+    bool owned_ = false;  // shown over an owner with ShowOwned: another dialog's loop runs it
     bool ended_ = false;
     int result_ = 0;
     bool passToDefault_ = false;
