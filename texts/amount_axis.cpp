@@ -70,6 +70,14 @@ std::vector<std::uint64_t> LogEdges(std::uint64_t low, std::uint64_t high) {
 AmountAxis MakeAmountAxis(std::uint64_t smallest, std::uint64_t largest) {
     AmountAxis axis;
     axis.logarithmic = smallest > 0 && largest / 20 >= smallest;
+    // A range narrower than a tenth of its amounts (a certain goal's one amount above all) would run the axis across
+    // a few mesos with its labels alike (they keep three or four figures): it is widened evenly to that tenth, so that
+    // the amounts stand in the middle of an axis that reads.
+    if (const std::uint64_t least = largest / 10; largest - smallest < least) {
+        const std::uint64_t pad = (least - (largest - smallest) + 1) / 2;
+        smallest = smallest > pad ? smallest - pad : 0;
+        largest += pad;
+    }
     axis.edges = axis.logarithmic ? LogEdges(smallest, largest) : LinearEdges(smallest, largest);
     if (axis.logarithmic) {
         for (const std::uint64_t edge : axis.edges) {

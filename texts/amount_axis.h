@@ -11,7 +11,7 @@ struct AmountAxis {
     bool logarithmic = false;
     // Round amounts (1, 2 and 5 times a power of ten apart on a plain axis, at most about twenty steps; on a
     // logarithmic one the finest set of round leading figures that keeps to about thirty), from the smallest amount
-    // or just below it to just above the largest.
+    // or just below it to just above the largest; at least a tenth of the largest wide, around the amounts.
     std::vector<std::uint64_t> edges;
     // Edges worth a label.
     std::vector<std::uint64_t> ticks;

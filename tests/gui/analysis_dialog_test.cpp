@@ -406,3 +406,48 @@ TEST_F(AnalysisDialogTest, ChartDrawsTheExactCurveOnTheSharedAxisAndTheBudget) {
 }
 
 }  // namespace
+
+namespace {
+
+// A certain goal: every path costs the same 30,087,200 mesos (the 100% event from 15 to 16). The chart steps from
+// nothing to everything at that amount, on an axis that has width around it and labels that differ.
+TEST(AnalysisChart, ACertainGoalStepsAtItsAmount) {
+    SimSettings settings;
+    settings.startStar = 15;
+    settings.targetStar = 16;
+    settings.starLimit = 25;
+    settings.event100 = true;
+    CAnalysisDlg analysis(settings, AnalyzeGoal(settings));
+    analysis.Create();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return analysis.Ready(); }, 60'000));
+    constexpr std::uint64_t kAmount = 30'087'200;
+    const AmountAxis& axis = analysis.Axis();
+    EXPECT_GT(AxisPosition(axis, kAmount), 0.25);
+    EXPECT_LT(AxisPosition(axis, kAmount), 0.75);
+
+    RecordingCanvas canvas(600, 300);
+    analysis.DrawChart(canvas);
+    EXPECT_TRUE(canvas.AllOnCanvas());
+    int rises = 0;
+    int riseX = -1;
+    for (const RecordingCanvas::Shape& line : canvas.LinesOf(kExactShareColor)) {
+        if (line.height < -150) {
+            ++rises;
+            riseX = line.x + line.width;
+        } else {
+            EXPECT_LE(std::abs(line.height), 1) << "flat but for the step, at " << line.x;
+        }
+    }
+    EXPECT_EQ(rises, 1) << "one step, from nothing to every sample";
+    AmountChart chart(canvas, axis, "");
+    EXPECT_LE(std::abs(riseX - chart.X(kAmount)), 1) << "at the amount";
+    ASSERT_GE(axis.ticks.size(), 3u);
+    for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
+        EXPECT_TRUE(canvas.Drew(ShortAmountText(axis.ticks[i]))) << axis.ticks[i];
+        if (i > 0) {
+            EXPECT_NE(ShortAmountText(axis.ticks[i]), ShortAmountText(axis.ticks[i - 1]));
+        }
+    }
+}
+
+}  // namespace

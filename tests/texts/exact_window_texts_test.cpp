@@ -1,5 +1,6 @@
 #include "texts/exact_window_texts.h"
 #include "texts/amount_axis.h"
+#include "texts/spread.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,31 @@ TEST(AmountAxis, PositionAndAmountAreInversesAcrossBothKinds) {
             EXPECT_GT(AxisPosition(axis, amount + 1), p - 1e-12) << p;
         }
     }
+}
+
+// A certain goal spends one amount (the 100% event from 15 to 16: 30,087,200 mesos every time), and a run can spend
+// amounts a few mesos apart: the axis still has width around them, with the amounts inside it and labels that differ.
+TEST(AmountAxis, ANarrowRangeGetsAnAxisThatReads) {
+    struct Case {
+        std::uint64_t smallest, largest;
+    };
+    for (const Case& c : {Case{30'087'200, 30'087'200}, Case{30'000'000, 30'100'000}, Case{999'999, 1'000'001},
+                          Case{5'000'000'000'000'000'000u, 5'000'000'000'000'000'000u}}) {
+        SCOPED_TRACE(c.smallest);
+        const AmountAxis axis = MakeAmountAxis(c.smallest, c.largest);
+        EXPECT_FALSE(axis.logarithmic);
+        EXPECT_GE(axis.edges.back() - axis.edges.front(), c.largest / 10);
+        EXPECT_GT(AxisPosition(axis, c.smallest), 0.25);
+        EXPECT_LT(AxisPosition(axis, c.largest), 0.75);
+        ASSERT_GE(axis.ticks.size(), 3u);
+        for (std::size_t i = 1; i < axis.ticks.size(); ++i) {
+            EXPECT_NE(ShortAmountText(axis.ticks[i]), ShortAmountText(axis.ticks[i - 1])) << axis.ticks[i];
+        }
+    }
+    // A range of a tenth or more is drawn across as it is: steps of 500,000 from its smallest amount.
+    const AmountAxis wide = MakeAmountAxis(30'000'000, 36'000'000);
+    EXPECT_EQ(wide.edges.front(), 30'000'000u);
+    EXPECT_EQ(wide.edges.back(), 36'500'000u);
 }
 
 }  // namespace

@@ -272,7 +272,8 @@ TEST(SpreadHistogram, RoundEdgesAndALogAxisForALongTail) {
         std::vector<std::uint64_t> ticks;
     };
     const Case cases[] = {
-        {"all equal", {500, 500}, false, 1, 500, 501, {500, 501}},
+        // One amount: the axis is a tenth of it wide around it (475 to 525), in steps of 5.
+        {"all equal", {500, 500}, false, 11, 475, 530, {475, 485, 495, 505, 515, 525}},
         {"zero", {0, 0, 0}, false, 1, 0, 1, {0, 1}},
         // 9,000 over at most twenty bins: steps of 500.
         {"ten steps", OneToTenThousands(), false, 19, 1000, 10500, {1000, 3000, 5000, 7000, 9000}},
@@ -293,12 +294,14 @@ TEST(SpreadHistogram, RoundEdgesAndALogAxisForALongTail) {
          25'000'000,
          {1'000'000, 2'000'000, 5'000'000, 10'000'000, 20'000'000}},
         {"everything", {1, kMaxMesos}, true, 19, 1, 10'000'000'000'000'000'000u, {}},
+        // Six mesos apart at the top: widened to a tenth of the amount, half of it above the largest 64-bit signed
+        // amount, in steps of 5 * 10^16.
         {"top of the range",
          {kMaxMesos - 5, kMaxMesos},
          false,
-         6,
-         static_cast<std::uint64_t>(kMaxMesos - 5),
-         static_cast<std::uint64_t>(kMaxMesos) + 1,
+         19,
+         8'750'000'000'000'000'000u,
+         9'700'000'000'000'000'000u,
          {}},
     };
     for (const Case& c : cases) {
