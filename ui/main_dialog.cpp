@@ -10,14 +10,12 @@
 #include "texts/result_texts.h"
 #include "ui/about_dialog.h"
 #include "ui/analysis_dialog.h"
-#include "ui/platform/wait_cursor.h"
 #include "ui/spread_dialog.h"
 
 #include <array>
 #include <cstdio>
 #include <ctime>
 #include <new>
-#include <optional>
 #include <system_error>
 
 using namespace res;
@@ -277,13 +275,9 @@ void CmelvoraDlg::ForgetRunForSpread() {
 
 void CmelvoraDlg::OnBnClickedSpread() {
     if (spreadSamples_ == 0) return;
-    std::optional<CSpreadDlg> spread;
-    {
-        // The exact curve it draws over the run's takes a moment for a long goal.
-        platform::WaitCursor busy;
-        spread.emplace(spreadTotals_, spreadSamples_, spreadDistinct_, spreadSettings_);
-    }
-    spread->DoModal();
+    // Modal: the run's figures it shows are the main window's; its exact curve computes while it is open.
+    CSpreadDlg spread(spreadTotals_, spreadSamples_, spreadDistinct_, spreadSettings_);
+    spread.DoModal();
 }
 
 void CmelvoraDlg::ShowResults(const SampleTotals& totals) {

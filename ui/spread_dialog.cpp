@@ -3,6 +3,8 @@
 #include "engine/setting_ranges.h"
 #include "res/resource.h"
 #include "system/atomic_file.h"
+#include "system/memory_limits.h"
+#include "system/memory_query.h"
 #include "texts/chart_descriptions.h"
 #include "texts/exact_window_texts.h"
 #include "texts/result_texts.h"
@@ -11,9 +13,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 using namespace res;
 using platform::Canvas;
@@ -55,6 +62,11 @@ constexpr std::array<RowControls, 13> kRowControls = {{
 constexpr Color kBar{120, 165, 215};
 constexpr Color kBarEdge{50, 95, 150};
 
+SpreadCurveWork& SpreadCurveWorkSeam() {
+    static SpreadCurveWork work;
+    return work;
+}
+
 }  // namespace
 
 CSpreadDlg::CSpreadDlg(const SampleTotals& totals, std::int32_t sampleCount, std::int32_t distinctSamples,
@@ -66,10 +78,56 @@ CSpreadDlg::CSpreadDlg(const SampleTotals& totals, std::int32_t sampleCount, std
       histogram_(MakeHistogram(std::span(totals.mesos.data(), static_cast<std::size_t>(sampleCount)))),
       budget_(static_cast<std::int64_t>(figures_.mean)),
       targetStar_(settings.targetStar),
-      analysis_(AnalyzeGoal(settings)) {
+      analysis_(AnalyzeGoal(settings)),
+      settings_(settings) {}
+
+CostDistribution ComputeSpreadCurve(const SimSettings& settings, std::stop_token stop) {
+    // Refused before anything is allocated, as the runner refuses it.
+    if (!CurveFits(SmallestMemoryLimit(QueryMemoryLimits()))) throw std::bad_alloc();
     // A curve on the chart needs no finer bracket than a pixel: a 1% bracket of the amounts is drawn in a fraction
     // of the time of the 0.1% the figures take.
-    if (!analysis_.neverEnds) exact_ = ComputeCostDistribution(settings, {.relativeWidth = 0.01, .shareWidth = 0.001});
+    return ComputeCostDistribution(settings, {.relativeWidth = 0.01, .shareWidth = 0.001, .stop = stop});
+}
+
+void SetSpreadCurveWork(SpreadCurveWork work) {
+    SpreadCurveWorkSeam() = std::move(work);
+}
+
+void CSpreadDlg::StartExactCurve(const SimSettings& settings) {
+    const SpreadCurveWork work = SpreadCurveWorkSeam() ? SpreadCurveWorkSeam() : SpreadCurveWork(ComputeSpreadCurve);
+    auto compute = [this, work, settings](std::stop_token stop) -> platform::BackgroundWork::Delivery {
+        auto curve = std::make_shared<CostDistribution>(work(settings, stop));
+        if (stop.stop_requested()) return {};
+        return [this, curve] {
+            exact_ = std::move(*curve);
+            ShowBudgetShare();
+            RedrawDlgItem(IDC_SPREAD_CHART);
+        };
+    };
+    // The run's chart stays as it is when the exact curve cannot be had; the memory message says why.
+    const auto failed = [this](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            ReportOutOfMemory();
+        } catch (const std::length_error&) {
+            ReportOutOfMemory();
+        } catch (const std::exception& e) {
+            ShowMessageBox(AnalysisFailedText(e.what()), platform::MessageBoxIcon::Exclamation);
+        } catch (...) {
+        }
+    };
+    try {
+        work_.Start(std::move(compute), failed);
+    } catch (...) {
+        work_.Stop();
+        failed(std::current_exception());
+    }
+}
+
+void CSpreadDlg::OnCancel() {
+    work_.Stop();
+    platform::Dialog::OnCancel();
 }
 
 bool CSpreadDlg::OnMessage(platform::Message& message) {
@@ -92,6 +150,7 @@ bool CSpreadDlg::OnInitDialog() {
     SetDlgItemText(IDC_SPREAD_EXACT_CHECK, ExactMeanCheckText(figures_, analysis_, targetStar_));
     SetDlgItemText(IDC_BUDGET_SHARE_LABEL, std::string(kBudgetShareLabel) + "  :");
     ShowBudgetShare();
+    if (!analysis_.neverEnds) StartExactCurve(settings_);
     return true;
 }
 

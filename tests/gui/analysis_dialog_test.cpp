@@ -5,6 +5,7 @@
 #include "main_dialog_fixture.h"
 #include "numbers/number_text.h"
 #include "tests/gui_cases/analysis_cases.h"
+#include "tests/gui_cases/held_work.h"
 #include "tests/gui_cases/recording_canvas.h"
 #include "tests/gui_cases/runner_output.h"
 #include "tests/gui_cases/spread_cases.h"
@@ -75,7 +76,7 @@ protected:
         QTest::mouseClick(FindNamed<QAbstractButton>(AnalysisWindow(), "IDCANCEL"), Qt::LeftButton);
     }
 
-    analysis_cases::HeldWork held;
+    held_work::HeldWork held;
 };
 
 TEST_F(ExactButtonTest, ShowsTheRunnersExactLinesAndTables) {
@@ -308,7 +309,7 @@ TEST_F(ExactButtonTest, ClosingADeepGoalWhileItComputesStopsTheEngine) {
 // A computation that runs out of memory ends in the window's own message; the dialog and the main window stay,
 // and the next press computes.
 TEST_F(ExactButtonTest, OutOfMemoryOnTheWorkShowsTheMemoryMessage) {
-    analysis_cases::HeldWork::InstallOutOfMemory();
+    held_work::HeldWork::InstallOutOfMemory();
     ModalRecorder recorder;
     Click("IDC_EXACT");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.shown.empty(); }, 10'000));

@@ -56,14 +56,16 @@ void TypeBudget(platform::Dialog& dialog, const std::string& amount) {
     QTest::mouseClick(apply, Qt::LeftButton);
 }
 
+bool WaitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 60'000);
+}
+
 TEST(DrawnControlsAccessible, AnalysisChartAndTables) {
-    drawn_accessible_cases::AnalysisDialog(ReadControl, TypeBudget, [](const std::function<bool()>& condition) {
-        return QTest::qWaitFor(condition, 60'000);
-    });
+    drawn_accessible_cases::AnalysisDialog(ReadControl, TypeBudget, WaitFor);
 }
 
 TEST(DrawnControlsAccessible, SpreadChart) {
-    drawn_accessible_cases::SpreadDialog(ReadControl, TypeBudget);
+    drawn_accessible_cases::SpreadDialog(ReadControl, TypeBudget, WaitFor);
 }
 
 }  // namespace

@@ -4,14 +4,18 @@
 #include "find_named.h"
 #include "main_dialog_fixture.h"
 #include "numbers/number_text.h"
+#include "tests/gui_cases/held_work.h"
 #include "tests/gui_cases/recording_canvas.h"
 #include "tests/gui_cases/runner_output.h"
 #include "tests/gui_cases/spread_cases.h"
+#include "texts/chart_descriptions.h"
 #include "texts/exact_window_texts.h"
 #include "texts/spread.h"
 #include "ui/amount_chart.h"
 #include "ui/platform/canvas.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
@@ -200,9 +204,16 @@ protected:
         ASSERT_NE(window, nullptr);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (waitForExactCurve) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return spread->ExactCurveShown(); }, 60'000));
+        }
     }
 
-    void TearDown() override { platform::SetSaveFileAnswer({}); }
+    void TearDown() override {
+        platform::SetSaveFileAnswer({});
+        // The dialog goes before the held work it may still run.
+        spread.reset();
+    }
 
     template <class T>
     T* Find(const char* name) const {
@@ -221,6 +232,8 @@ protected:
     SampleTotals totals;
     std::unique_ptr<CSpreadDlg> spread;
     QWidget* window = nullptr;
+    bool waitForExactCurve = true;
+    held_work::HeldWork held;
 };
 
 TEST_F(SpreadDialogTest, BudgetShowsTheShareWithinItAndRefusesWhatIsNoAmount) {
@@ -416,6 +429,86 @@ TEST_F(SpreadDialogTest, ChartIsPaintedThroughTheWindow) {
     }
     EXPECT_TRUE(bar);
     EXPECT_TRUE(line);
+}
+
+// The exact curve comes off the window's thread: the dialog opens with the run's chart alone, says nothing of an exact
+// curve until it is there, and then draws it over the run's.
+class SpreadCurveTest : public SpreadDialogTest {
+protected:
+    void SetUp() override {
+        held.InstallForSpread();
+        waitForExactCurve = false;
+        SpreadDialogTest::SetUp();
+    }
+    std::string Description() const {
+        return QAccessible::queryAccessibleInterface(Find<QWidget>("IDC_SPREAD_CHART"))
+            ->text(QAccessible::Description)
+            .toStdString();
+    }
+};
+
+TEST_F(SpreadCurveTest, OpensWithTheRunsChartAndDrawsTheExactCurveWhenItComes) {
+    ASSERT_TRUE(spread->Computing());
+    const bool logarithmic = spread->Chart().axis.logarithmic;
+    RecordingCanvas before;
+    spread->DrawChart(before);
+    EXPECT_TRUE(before.LinesOf(kExactShareColor).empty());
+    EXPECT_FALSE(before.LinesOf(kRunShareColor).empty());
+    EXPECT_TRUE(before.Drew(SpreadChartLegend(logarithmic, false)));
+    const std::string share = Share().toStdString();
+    const auto budget = static_cast<std::int64_t>(spread->Figures().mean);
+    EXPECT_EQ(Description(), SpreadChartDescription(spread->Figures(), spread->Chart(), false, budget, share));
+
+    held.Release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return spread->ExactCurveShown(); }, 60'000));
+    EXPECT_FALSE(spread->Computing());
+    RecordingCanvas after;
+    spread->DrawChart(after);
+    EXPECT_GT(after.LinesOf(kExactShareColor).size(), 400u);
+    EXPECT_TRUE(after.Drew(SpreadChartLegend(logarithmic, true)));
+    EXPECT_EQ(Description(), SpreadChartDescription(spread->Figures(), spread->Chart(), true, budget, share));
+}
+
+TEST_F(SpreadCurveTest, ClosingStopsTheWork) {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return held.Running() == 1; }));
+    Click("IDCANCEL");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(spread->Computing());
+    EXPECT_EQ(held.Running(), 0);
+    EXPECT_EQ(held.Stopped(), 1);
+    held.Release();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(spread->ExactCurveShown()) << "nothing delivered after the close";
+}
+
+TEST(SpreadCurve, OutOfMemoryShowsTheMemoryMessageAndKeepsTheRunsChart) {
+    held_work::HeldWork restore;
+    held_work::HeldWork::InstallOutOfMemory();
+    SimSettings settings;
+    settings.sampleCount = 5;
+    settings.startStar = 10;
+    settings.targetStar = 12;
+    settings.starLimit = 25;
+    struct Keep : SampleObserver {
+        SampleTotals totals;
+        void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+        void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+        void OnRunCompleted(const SampleTotals& t) override { totals = t; }
+    } keep;
+    SimState state;
+    SampleTotals running;
+    ASSERT_TRUE(RunSimulation(settings, state, running, keep));
+    ModalRecorder recorder;
+    CSpreadDlg spread(keep.totals, settings.sampleCount, settings.sampleCount, settings);
+    spread.Create();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.shown.empty(); }, 10'000));
+    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("메모리가 부족합니다."));
+    EXPECT_TRUE(platform::QtWindowOf(spread)->isVisible());
+    EXPECT_FALSE(spread.Computing());
+    EXPECT_FALSE(spread.ExactCurveShown());
+    RecordingCanvas canvas;
+    spread.DrawChart(canvas);
+    EXPECT_FALSE(canvas.LinesOf(kRunShareColor).empty());
 }
 
 }  // namespace

@@ -3,13 +3,8 @@
 // Cases of the button "정확 계산" and its analysis dialog that every window backend's tests play, by control number.
 // No toolkit here.
 #include "res/resource.h"
-#include "ui/analysis_dialog.h"
 
 #include <array>
-#include <condition_variable>
-#include <mutex>
-#include <new>
-#include <stop_token>
 
 namespace analysis_cases {
 
@@ -62,72 +57,6 @@ inline constexpr int kStuckStar = 15;
 inline constexpr int kStuckTarget = 16;
 inline constexpr const char* kNeverEndingMessage =
     "이 조건에서는 15성에서 목표인 16성에 도달할 수 없어 강화가 끝나지 않습니다.";
-
-// The analysis dialog's work held until the test releases it, so that a test sees the dialog while it computes
-// however fast the machine is; released, it computes as the dialog does. It counts the works that are running, and
-// those that ended because they were asked to stop. Install() makes every dialog started afterwards use it; the
-// destructor restores the real work and must come after every dialog has gone.
-class HeldWork {
-public:
-    HeldWork() = default;
-    ~HeldWork() { SetAnalysisWork({}); }
-    HeldWork(const HeldWork&) = delete;
-    HeldWork& operator=(const HeldWork&) = delete;
-
-    void Install() {
-        SetAnalysisWork([this](const SimSettings& settings, std::stop_token stop) {
-            Enter();
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, stop, [this] { return released_; });
-            }
-            AnalysisCurves curves;
-            if (!stop.stop_requested()) curves = ComputeAnalysisCurves(settings, stop);
-            Leave(stop.stop_requested());
-            return curves;
-        });
-    }
-    // Every dialog started afterwards fails its work with std::bad_alloc, as a computation that ran out of memory.
-    static void InstallOutOfMemory() {
-        SetAnalysisWork([](const SimSettings&, std::stop_token) -> AnalysisCurves { throw std::bad_alloc(); });
-    }
-    void Release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    int Running() const {
-        std::lock_guard lock(mutex_);
-        return running_;
-    }
-    int Started() const {
-        std::lock_guard lock(mutex_);
-        return started_;
-    }
-    int Stopped() const {
-        std::lock_guard lock(mutex_);
-        return stopped_;
-    }
-
-private:
-    void Enter() {
-        std::lock_guard lock(mutex_);
-        ++running_;
-        ++started_;
-    }
-    void Leave(bool stopped) {
-        std::lock_guard lock(mutex_);
-        --running_;
-        if (stopped) ++stopped_;
-    }
-
-    mutable std::mutex mutex_;
-    std::condition_variable_any changed_;
-    bool released_ = false;
-    int running_ = 0;
-    int started_ = 0;
-    int stopped_ = 0;
-};
 
 // The deep goal whose curve and choices take seconds: level 150, 0 to 23.
 inline constexpr Goal kDeepGoal = {

@@ -8,6 +8,7 @@
 #include "engine/run.h"
 #include "res/resource.h"
 #include "tests/gui_cases/analysis_cases.h"
+#include "tests/gui_cases/held_work.h"
 #include "texts/chart_descriptions.h"
 #include "texts/exact_window_texts.h"
 #include "ui/analysis_dialog.h"
@@ -48,7 +49,7 @@ inline SimSettings Goal() {
 // rows, the choices with the cheapest ones as their description.
 inline void AnalysisDialog(const Reader& read, const TypeBudget& typeBudget, const WaitFor& waitFor) {
     const SimSettings settings = Goal();
-    analysis_cases::HeldWork held;
+    held_work::HeldWork held;
     held.Install();
     CAnalysisDlg dialog(settings, AnalyzeGoal(settings));
     dialog.Create();
@@ -103,7 +104,7 @@ inline void AnalysisDialog(const Reader& read, const TypeBudget& typeBudget, con
 }
 
 // The spread dialog's chart: what it draws, the run's median and 90th percentile, and the share within the budget.
-inline void SpreadDialog(const Reader& read, const TypeBudget& typeBudget) {
+inline void SpreadDialog(const Reader& read, const TypeBudget& typeBudget, const WaitFor& waitFor) {
     SimSettings settings = Goal();
     settings.sampleCount = 100;
     SeedRandom(7);
@@ -120,6 +121,7 @@ inline void SpreadDialog(const Reader& read, const TypeBudget& typeBudget) {
     ASSERT_TRUE(RunSimulation(settings, state, running, keep));
     CSpreadDlg dialog(totals, settings.sampleCount, settings.sampleCount, settings);
     dialog.Create();
+    ASSERT_TRUE(waitFor([&] { return dialog.ExactCurveShown(); }));
 
     typeBudget(dialog, "1000000000");
     const Read chart = read(dialog, res::IDC_SPREAD_CHART);

@@ -1,6 +1,7 @@
 #include "engine/analysis/goal_analysis.h"
 #include "numbers/number_text.h"
 #include "tests/gui_cases/analysis_cases.h"
+#include "tests/gui_cases/held_work.h"
 #include "tests/gui_cases/runner_output.h"
 #include "tests/gui_cases/spread_cases.h"
 #include "texts/exact_texts.h"
@@ -64,7 +65,7 @@ protected:
     }
 
     // The base's TearDown destroys the dialogs, whose work this may hold, before this goes.
-    analysis_cases::HeldWork held;
+    held_work::HeldWork held;
 };
 
 TEST_F(Win32AnalysisTest, ShowsTheRunnersExactLinesAndDrawsItsChartAndTables) {
@@ -269,7 +270,7 @@ TEST_F(Win32AnalysisTest, ClosingStopsTheWork) {
 
 // A computation that runs out of memory ends in the window's own message, and the windows stay.
 TEST_F(Win32AnalysisTest, OutOfMemoryOnTheWorkShowsTheMemoryMessage) {
-    analysis_cases::HeldWork::InstallOutOfMemory();
+    held_work::HeldWork::InstallOutOfMemory();
     BoxRecorder boxes;
     Click(IDC_EXACT);
     ASSERT_TRUE(WaitFor([&] { return !boxes.shown.empty(); }));

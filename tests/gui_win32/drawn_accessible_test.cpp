@@ -96,7 +96,7 @@ TEST_F(Win32DrawnControlsAccessible, AnalysisChartAndTables) {
 }
 
 TEST_F(Win32DrawnControlsAccessible, SpreadChart) {
-    drawn_accessible_cases::SpreadDialog(ReadControl, TypeBudget);
+    drawn_accessible_cases::SpreadDialog(ReadControl, TypeBudget, PumpUntil);
 }
 
 }  // namespace
