@@ -5,6 +5,8 @@
 #include "tests/gui_cases/spread_cases.h"
 #include "win32_fixture.h"
 
+#include <dlgs.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -239,6 +241,42 @@ TEST_F(Win32SpreadTest, TheLargestCountsFitAndAFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(kept.str(), "old\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(folder);
+}
+
+// The system's save dialog gets the request's Korean texts as UTF-16, whole: its caption, and the file type's name in
+// its list of types (the names and patterns go to it as one list of strings ended by nulls).
+TEST_F(Win32SpreadTest, TheSaveDialogGetsItsKoreanTextsWhole) {
+    Type(IDC_SAMPLES, "10");
+    {
+        BoxRecorder notice;
+        Start(3);
+        ASSERT_EQ(notice.shown.size(), 1u);
+    }
+    platform::SetSaveFileAnswer({});
+    std::string caption, firstType, pattern;
+    int types = 0;
+    ModalCloser closer(Hwnd());
+    closer.act = [&](HWND window) {
+        if (GetDlgItem(window, IDC_SAVE_CSV) != nullptr) {
+            // The spread dialog: its button opens the save dialog, which this is called again for.
+            SendMessageW(GetDlgItem(window, IDC_SAVE_CSV), BM_CLICK, 0, 0);
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+        caption = WindowText(window);
+        HWND list = GetDlgItem(window, cmb1);
+        types = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+        std::wstring text(static_cast<std::size_t>(SendMessageW(list, CB_GETLBTEXTLEN, 0, 0)) + 1, L'\0');
+        SendMessageW(list, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(text.size() - 1);
+        firstType = platform::win32::Narrow(text);
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    Click(IDC_SPREAD);
+    ASSERT_EQ(closer.seen.size(), 2u) << "the spread dialog, then the save dialog over it";
+    EXPECT_EQ(caption, "표본별 결과를 CSV로 저장");
+    EXPECT_EQ(types, 1);
+    EXPECT_EQ(firstType, "CSV 파일 (*.csv)");
 }
 
 }  // namespace
