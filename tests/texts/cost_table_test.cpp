@@ -97,7 +97,7 @@ TEST(CostTableText, SuperiorShowsTheBaseCostAlone) {
     s.eventDiscount = 30;
     std::string expected = "<슈페리얼 아이템 150제 강화 비용>\n";
     for (int label = 1; label <= 15; ++label) {
-        char prefix[8];
+        char prefix[12];  // room for any int, so the compiler need not prove the label short
         std::snprintf(prefix, sizeof prefix, "%2d", label);
         expected += std::string(prefix) + "성 강화시도 비용 : 55,832,200 메소\n";
     }
