@@ -17,6 +17,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -85,11 +86,15 @@ void DrawPlaceholder(Canvas& canvas, std::string_view text) {
 
 AnalysisCurves ComputeAnalysisCurves(const SimSettings& settings, std::stop_token stop) {
     // Refused before anything is allocated, as the runner refuses it.
-    if (!CurveFits(SmallestMemoryLimit(QueryMemoryLimits()))) throw std::bad_alloc();
+    const std::uint64_t memoryLimit = SmallestMemoryLimit(QueryMemoryLimits());
+    if (!CurveFits(memoryLimit)) throw std::bad_alloc();
     AnalysisCurves curves;
     curves.distribution = ComputeCostDistribution(settings, {.stop = stop});
     if (stop.stop_requested()) return curves;
-    curves.choices = CompareChoices(settings, 0.01, stop);
+    // The choices' rows side by side on every core, as many as the memory allows beside the curve already kept.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned fit = std::max(2u, CurvesThatFit(memoryLimit)) - 1;
+    curves.choices = CompareChoices(settings, 0.01, stop, std::min(cores, fit));
     return curves;
 }
 
