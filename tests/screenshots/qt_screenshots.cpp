@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
     });
     Find<QAbstractButton>(window, "IDC_SPREAD")->click();
 
-    // The exact answer, for a goal whose curve it draws in full: over the main window while it computes, then alone
-    // when its curve and choices have come.
+    // The exact answer, for a goal whose curve it draws in full: while it computes, and when its curve and choices
+    // have come.
     Find<QLineEdit>(window, "IDC_TARGET_STAR")->setText(QStringLiteral("22"));
     Find<QAbstractButton>(window, "IDC_EXACT")->click();
     CAnalysisDlg* analysis = dialog.AnalysisDialog();
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     }
     QWidget* analysisWindow = platform::QtWindowOf(*analysis);
     Settle(300);
-    if (analysis->Computing()) Save(QStringLiteral("analysis-computing.png"), {window, analysisWindow});
+    if (analysis->Computing()) Save(QStringLiteral("analysis-computing.png"), {analysisWindow});
     QElapsedTimer waited;
     waited.start();
     while (!analysis->Ready() && waited.elapsed() < 120'000) Settle(100);

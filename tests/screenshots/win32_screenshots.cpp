@@ -147,8 +147,8 @@ int main() {
         Save("spread-windows.bmp", {spread});
         Close(spread);
     });
-    // The exact answer, for a goal whose curve it draws in full: over the main window while it computes, then alone
-    // when its curve and choices have come.
+    // The exact answer, for a goal whose curve it draws in full: while it computes, and when its curve and choices
+    // have come.
     Type(res::IDC_TARGET_STAR, L"22");
     SendMessageW(GetDlgItem(mainWindow, res::IDC_EXACT), BM_CLICK, 0, 0);
     CAnalysisDlg* analysis = dialog.AnalysisDialog();
@@ -158,7 +158,7 @@ int main() {
         return 1;
     }
     Pump(300);
-    if (analysis->Computing()) Save("analysis-computing-windows.bmp", {mainWindow, analysisWindow});
+    if (analysis->Computing()) Save("analysis-computing-windows.bmp", {analysisWindow});
     for (int waited = 0; !analysis->Ready() && waited < 120000; waited += 100) Pump(100);
     Pump(300);
     Save("analysis-windows.bmp", {analysisWindow});
