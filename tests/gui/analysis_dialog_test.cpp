@@ -14,6 +14,7 @@
 #include "ui/amount_chart.h"
 
 #include <QImage>
+#include <QTimer>
 
 #include <algorithm>
 #include <sstream>
@@ -331,6 +332,45 @@ TEST_F(ExactButtonTest, OutOfMemoryOnTheWorkShowsTheMemoryMessage) {
     Click("IDC_EXACT");
     ASSERT_TRUE(WaitUntilReady());
     EXPECT_EQ(recorder.shown.size(), 1u);
+}
+
+// In the program the main window runs modally (an application-modal loop in Qt); the analysis over it takes clicks
+// all the same, and the main window's close ends both.
+TEST(ExactButtonOverAModalWindow, TheAnalysisTakesInput) {
+    held_work::HeldWork held;
+    held.Install();
+    CmelvoraDlg main;
+    bool opened = false, closedByItsButton = false, reopened = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* window = platform::QtWindowOf(main);
+        // Whatever is seen, the main window closes at the end, which ends its modal loop.
+        const auto act = [&] {
+            if (!QTest::qWaitForWindowActive(window)) return;
+            QTest::mouseClick(FindNamed<QAbstractButton>(window, "IDC_EXACT"), Qt::LeftButton);
+            CAnalysisDlg* analysis = main.AnalysisDialog();
+            opened = analysis != nullptr && analysis->IsShown() && analysis->Computing();
+            if (!opened) return;
+            QWidget* analysisWindow = platform::QtWindowOf(*analysis);
+            if (!QTest::qWaitForWindowActive(analysisWindow)) return;
+            // Through the window system, where a window that a modal one blocks drops the click.
+            QAbstractButton* close = FindNamed<QAbstractButton>(analysisWindow, "IDCANCEL");
+            QTest::mouseClick(analysisWindow->windowHandle(), Qt::LeftButton, {},
+                              close->mapTo(analysisWindow, close->rect().center()));
+            closedByItsButton = !analysis->IsShown() && !analysis->Computing();
+            QTest::mouseClick(FindNamed<QAbstractButton>(window, "IDC_EXACT"), Qt::LeftButton);
+            reopened = analysis->IsShown() && analysis->Computing();
+        };
+        act();
+        window->close();
+    });
+    main.DoModal();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closedByItsButton) << "the click reached the analysis";
+    EXPECT_TRUE(reopened);
+    ASSERT_NE(main.AnalysisDialog(), nullptr);
+    EXPECT_FALSE(main.AnalysisDialog()->IsShown()) << "closed with the main window";
+    EXPECT_FALSE(main.AnalysisDialog()->Computing());
+    EXPECT_EQ(held.Running(), 0);
 }
 
 // The dialog on its own, for one goal.
