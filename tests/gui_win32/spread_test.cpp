@@ -1,6 +1,7 @@
 #include "texts/spread.h"
 #include "engine/statistics.h"
 #include "numbers/number_text.h"
+#include "tests/gui_cases/held_work.h"
 #include "tests/gui_cases/runner_output.h"
 #include "tests/gui_cases/spread_cases.h"
 #include "win32_fixture.h"
@@ -277,6 +278,56 @@ TEST_F(Win32SpreadTest, TheSaveDialogGetsItsKoreanTextsWhole) {
     EXPECT_EQ(caption, "표본별 결과를 CSV로 저장");
     EXPECT_EQ(types, 1);
     EXPECT_EQ(firstType, "CSV 파일 (*.csv)");
+}
+
+// The exact curve is computed while the dialog is open: the run's chart first, the exact curve over it when it comes;
+// a dialog closed before it comes stops the work.
+TEST_F(Win32SpreadTest, TheExactCurveComesWhileTheDialogIsOpenAndStopsWithIt) {
+    held_work::HeldWork held;
+    held.InstallForSpread();
+    Type(IDC_SAMPLES, "300");
+    Type(IDC_START_STAR, "12");
+    Type(IDC_TARGET_STAR, "18");
+    {
+        BoxRecorder notice;
+        Start(5);
+        ASSERT_EQ(notice.shown.size(), 1u);
+    }
+    constexpr COLORREF kExact = RGB(20, 140, 60);
+    constexpr COLORREF kRun = RGB(200, 40, 40);
+    std::pair<bool, bool> before, after;
+    ModalCloser closer(Hwnd());
+    closer.act = [&](HWND spread) {
+        HWND chart = GetDlgItem(spread, IDC_SPREAD_CHART);
+        UpdateWindow(chart);
+        before = ShowsColours(chart, kExact, kRun);
+        held.Release();
+        WaitFor([&] {
+            UpdateWindow(chart);
+            return ShowsColours(chart, kExact, kRun).first;
+        });
+        after = ShowsColours(chart, kExact, kRun);
+        PostMessageW(spread, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    Click(IDC_SPREAD);
+    ASSERT_EQ(closer.seen.size(), 1u);
+    EXPECT_FALSE(before.first) << "no exact curve before it has come";
+    EXPECT_TRUE(before.second) << "the run's own share at once";
+    EXPECT_TRUE(after.first && after.second) << "the exact curve over the run's";
+    EXPECT_EQ(held.Stopped(), 0);
+
+    // Held again and closed before it comes: the work stops with the dialog.
+    held_work::HeldWork stopped;
+    stopped.InstallForSpread();
+    ModalCloser second(Hwnd());
+    second.act = [&](HWND spread) {
+        WaitFor([&] { return stopped.Running() == 1; });
+        PostMessageW(spread, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    Click(IDC_SPREAD);
+    ASSERT_EQ(second.seen.size(), 1u);
+    EXPECT_EQ(stopped.Running(), 0);
+    EXPECT_EQ(stopped.Stopped(), 1);
 }
 
 }  // namespace
