@@ -39,13 +39,18 @@ std::string SpreadChartDescription(const SpreadFigures& figures, const Histogram
 }
 
 std::string ExactChartDescription(const CostDistribution& distribution, const AmountAxis& axis, std::uint64_t budget) {
+    return ExactChartDescription(distribution, axis, budget, distribution.BudgetShare(budget));
+}
+
+std::string ExactChartDescription(const CostDistribution& distribution, const AmountAxis& axis, std::uint64_t budget,
+                                  const ShareBracket& share) {
     std::string text = "선은 소비 메소마다 그 안에 목표에 닿는 표본의 정확한 누적 비율입니다. ";
     if (!axis.edges.empty()) text += AxisSentence(axis) + " ";
     text += std::string(kSpreadPercentileLabels[0]) + " " + AmountBracketText(distribution.Percentile(0.5)) + ", " +
             kSpreadPercentileLabels[2] + " " + AmountBracketText(distribution.Percentile(0.9)) + ". ";
     text += "예산 " + AmountText(budget);
     if (!axis.edges.empty()) text += "(세로 점선)은 " + PlaceOnAxis(axis, budget) + ", 그";
-    text += " 안에 목표에 닿는 표본은 " + ShareBracketText(distribution.BudgetShare(budget)) + "입니다.";
+    text += " 안에 목표에 닿는 표본은 " + ShareBracketText(share) + "입니다.";
     return text;
 }
 

@@ -26,6 +26,9 @@ std::string SpreadChartDescription(const SpreadFigures& figures, const Histogram
 // The analysis dialog's chart: the exact cumulative share across the axis, its median and 90th percentile, and the
 // share within the budget with where the budget falls on the axis.
 std::string ExactChartDescription(const CostDistribution& distribution, const AmountAxis& axis, std::uint64_t budget);
+// The same with the budget's share already worked out.
+std::string ExactChartDescription(const CostDistribution& distribution, const AmountAxis& axis, std::uint64_t budget,
+                                  const ShareBracket& share);
 
 // A table's rows after its header, each as one line: every cell after its column's heading, "별 12성, 시도(평균)
 // 81.526, ...". A cell under an empty heading (the mark of the current choice) is said alone, without its arrow.

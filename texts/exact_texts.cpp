@@ -148,8 +148,11 @@ std::string ExactSpreadLines(const GoalAnalysis& analysis, const CostDistributio
 }
 
 SpreadRow ExactBudgetRow(const CostDistribution& distribution, std::uint64_t budget) {
-    return {std::string(kBudgetShareLabel) + " (" + AmountText(budget) + ")",
-            ShareBracketText(distribution.BudgetShare(budget))};
+    return ExactBudgetRow(budget, distribution.BudgetShare(budget));
+}
+
+SpreadRow ExactBudgetRow(std::uint64_t budget, const ShareBracket& share) {
+    return {std::string(kBudgetShareLabel) + " (" + AmountText(budget) + ")", ShareBracketText(share)};
 }
 
 SpreadRow ExactBudgetRow(std::uint64_t budget, std::string_view pending) {

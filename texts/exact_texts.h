@@ -48,6 +48,8 @@ std::string ExactSpreadLines(const GoalAnalysis& analysis, const CostDistributio
 SpreadRow ExactBudgetRow(const CostDistribution& distribution, std::uint64_t budget);
 // The same row before the curve is there: its value is `pending`.
 SpreadRow ExactBudgetRow(std::uint64_t budget, std::string_view pending);
+// The same row with a share already worked out (CostDistribution::BudgetShare, or ShareWithin while it is).
+SpreadRow ExactBudgetRow(std::uint64_t budget, const ShareBracket& share);
 
 // A table as cells: the header row first. The runner prints it with columns padded to their width; the window puts
 // it in a list.

@@ -153,6 +153,7 @@ void CAnalysisDlg::Close() {
 }
 
 void CAnalysisDlg::ForgetCurves() {
+    budgetWork_.Stop();  // it reads the curve
     ready_ = false;
     distribution_ = CostDistribution();
     choiceCells_.clear();
@@ -203,6 +204,7 @@ void CAnalysisDlg::StartWork() {
 }
 
 void CAnalysisDlg::TakeFinished(Finished&& finished) {
+    budgetWork_.Stop();
     distribution_ = std::move(finished.distribution);
     choiceCells_ = std::move(finished.choiceCells);
     currentChoice_ = finished.currentChoice;
@@ -268,18 +270,43 @@ void CAnalysisDlg::ShowFigures() {
 }
 
 void CAnalysisDlg::ShowBudgetShare() {
+    budgetWork_.Stop();
     const auto budget = static_cast<std::uint64_t>(budget_);
-    const SpreadRow row = ready_ ? ExactBudgetRow(distribution_, budget) : ExactBudgetRow(budget, pending_);
-    SetDlgItemText(IDC_ANALYSIS_BUDGET_SHARE_LABEL, row.label + "  :");
-    SetDlgItemText(IDC_ANALYSIS_BUDGET_SHARE, row.value);
     // The button has nothing to compute a share from until the curve is there.
     EnableDlgItem(IDC_ANALYSIS_BUDGET_APPLY, ready_);
-    // The chart's description tells where the budget falls and the share within it.
-    std::string description = pending_;
-    if (ready_) {
-        description =
-            nothingSpent_ ? std::string(kNothingSpentText) : ExactChartDescription(distribution_, axis_, budget);
+    if (!ready_) {
+        const SpreadRow row = ExactBudgetRow(budget, pending_);
+        SetDlgItemText(IDC_ANALYSIS_BUDGET_SHARE_LABEL, row.label + "  :");
+        SetDlgItemText(IDC_ANALYSIS_BUDGET_SHARE, row.value);
+        SetDlgItemAccessible(IDC_ANALYSIS_CHART, {Kind::Chart, kExactChartName, pending_, {}});
+        RedrawDlgItem(IDC_ANALYSIS_CHART);
+        return;
     }
+    // The curve's own bracket at once; where it is wider than its goal (the budget next to a step of the curve), the
+    // exact share replaces it when it is worked out.
+    const ShareBracket quick = distribution_.ShareWithin(budget);
+    ShowShare(budget, quick);
+    if (quick.high - quick.low <= distribution_.ShareGoal()) return;
+    auto refine = [this, budget](std::stop_token stop) -> platform::BackgroundWork::Delivery {
+        const ShareBracket share = distribution_.BudgetShare(budget, stop);
+        if (stop.stop_requested()) return {};
+        return [this, budget, share] { ShowShare(budget, share); };
+    };
+    try {
+        // What fails (memory) leaves the curve's own bracket, which holds the exact share too.
+        budgetWork_.Start(std::move(refine), [](const std::exception_ptr&) {});
+    } catch (...) {
+        budgetWork_.Stop();
+    }
+}
+
+void CAnalysisDlg::ShowShare(std::uint64_t budget, const ShareBracket& share) {
+    const SpreadRow row = ExactBudgetRow(budget, share);
+    SetDlgItemText(IDC_ANALYSIS_BUDGET_SHARE_LABEL, row.label + "  :");
+    SetDlgItemText(IDC_ANALYSIS_BUDGET_SHARE, row.value);
+    // The chart's description tells where the budget falls and the share within it.
+    const std::string description =
+        nothingSpent_ ? std::string(kNothingSpentText) : ExactChartDescription(distribution_, axis_, budget, share);
     SetDlgItemAccessible(IDC_ANALYSIS_CHART, {Kind::Chart, kExactChartName, description, {}});
     RedrawDlgItem(IDC_ANALYSIS_CHART);
 }

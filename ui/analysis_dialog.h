@@ -51,8 +51,9 @@ public:
     // Stops the work, lets go of the curve and hides the window: what its close button does.
     void Close();
 
-    // The curve and the choices are there (false while they compute, and after their computation failed).
-    bool Ready() const { return ready_; }
+    // The curve and the choices are there, and the budget's share (false while they compute, and after their
+    // computation failed).
+    bool Ready() const { return ready_ && !budgetWork_.Busy(); }
     // The work is under way.
     bool Computing() const { return work_.Busy(); }
 
@@ -82,6 +83,7 @@ private:
 
     void OnBudgetApply();
     void ShowBudgetShare();
+    void ShowShare(std::uint64_t budget, const ShareBracket& share);
     // The figures, the note and the choices' lines: the curve's when it is there, else pending_ in their places.
     void ShowFigures();
     void StartWork();
@@ -108,8 +110,11 @@ private:
     bool nothingSpent_ = false;
     AmountAxis axis_;
 
-    // Last, so that it stops before anything it would deliver into goes.
+    // Last, so that they stop before anything they would deliver into goes: the curve and the choices, and a budget's
+    // share where the curve's own bracket is wider than its goal (following the ways exactly takes up to a curve from
+    // the restart: never on the window's thread).
     platform::BackgroundWork work_;
+    platform::BackgroundWork budgetWork_;
 };
 
 // What the button "정확 계산" does for the goal: for a goal that never ends, a message box over `owner` that says

@@ -154,17 +154,17 @@ AmountBracket BracketedPass::Percentile(double share) const {
     return best;
 }
 
-ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos) const {
+ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos, std::stop_token stop) const {
     const ShareBracket s = ShareWithin(mesos);
     if (s.high - s.low <= shareWidth_ || !chain_ || smallestCharge_ == 0) return s;
     std::optional<ShareBracket> better;
     if (mesos / smallestCharge_ <= kDeepest) {
-        if (const std::optional<ExactShare> exact = ExactShareWithin(*chain_, mesos)) {
+        if (const std::optional<ExactShare> exact = ExactShareWithin(*chain_, mesos, 200000, stop)) {
             better = ShareBracket{exact->low, exact->high};
         }
     }
-    if (!better) better = AfterFirstDestruction(mesos);
-    if (!better) return s;
+    if (!better && !stop.stop_requested()) better = AfterFirstDestruction(mesos, stop);
+    if (!better || stop.stop_requested()) return s;
     // Both hold the truth.
     const ShareBracket both{std::max(s.low, better->low), std::min(s.high, better->high)};
     return both.low <= both.high ? both : *better;
@@ -174,15 +174,18 @@ ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos) const {
 // p_d the chance that the first destruction costs exactly d, both exact; F_restart bracketed by the curve of the same
 // goal from the restart state (this one, when the goal starts there). The steps of A, where samples with no
 // destruction spend the same, are exact; those of F_restart are spread over the amounts d.
-std::optional<ShareBracket> CostDistribution::AfterFirstDestruction(std::uint64_t mesos) const {
+std::optional<ShareBracket> CostDistribution::AfterFirstDestruction(std::uint64_t mesos,
+                                                                    const std::stop_token& stop) const {
     if (chain_->restartState < 0) return std::nullopt;
-    const std::optional<FirstStretch> first = FirstStretchWithin(*chain_, mesos);
+    const std::optional<FirstStretch> first = FirstStretchWithin(*chain_, mesos, 200000, stop);
     if (!first) return std::nullopt;
     std::optional<CostDistribution> fromRestart;
     if (chain_->restartState != 0) {
         SimSettings restart = settings_;
         restart.startStar = chain_->states[static_cast<std::size_t>(chain_->restartState)].star;
-        fromRestart = ComputeCostDistribution(restart, {.relativeWidth = relativeWidth_, .shareWidth = shareWidth_});
+        fromRestart = ComputeCostDistribution(
+            restart, {.relativeWidth = relativeWidth_, .shareWidth = shareWidth_, .stop = stop});
+        if (stop.stop_requested()) return std::nullopt;
     }
     const CostDistribution& after = fromRestart ? *fromRestart : *this;
     double low = first->finished.low, high = first->finished.high;

@@ -71,8 +71,10 @@ public:
     // that many samples spend exactly (a short goal's samples with no failure, say), the share is followed exactly
     // along every way when the goal is short enough, or along every first stretch up to the first destruction, the
     // restart's own curve taking it from there (exact_share.h). Slower than ShareWithin (up to a curve from the
-    // restart): not for drawing.
-    ShareBracket BudgetShare(std::uint64_t mesos) const;
+    // restart): not for drawing, nor for a window's own thread. Asked to stop, it returns ShareWithin's bracket soon.
+    ShareBracket BudgetShare(std::uint64_t mesos, std::stop_token stop = {}) const;
+    // The width a share's bracket is meant to keep within.
+    double ShareGoal() const { return shareWidth_; }
     // The smallest amount within which at least `share` (0 < share <= 1) of the samples reach the target, as --stats
     // takes a percentile (nearest rank).
     AmountBracket Percentile(double share) const;
@@ -89,7 +91,7 @@ public:
 
 private:
     AmountBracket OnAtom(AmountBracket bracket, double share) const;
-    std::optional<ShareBracket> AfterFirstDestruction(std::uint64_t mesos) const;
+    std::optional<ShareBracket> AfterFirstDestruction(std::uint64_t mesos, const std::stop_token& stop) const;
     void CheckGoal(double relativeWidth);
 
     std::vector<BracketedPass> passes_;

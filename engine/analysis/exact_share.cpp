@@ -31,7 +31,7 @@ void Add(Weight& into, const Weight& w) {
 // Every way that reaches the target spending at most `mesos`, and with `destroyed`, every way's first destruction
 // within it by its amount (the way then ends there): nullopt past `limit` steps.
 std::optional<Weight> FollowWays(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit,
-                                 std::map<std::uint64_t, Weight>* destroyed) {
+                                 std::map<std::uint64_t, Weight>* destroyed, const std::stop_token& stop = {}) {
     // The ways still under way, by amount spent and state: always expanding the cheapest first, every way into an
     // entry has arrived before it is expanded (every charge is positive).
     std::map<std::pair<std::uint64_t, std::int32_t>, Weight> open;
@@ -39,7 +39,7 @@ std::optional<Weight> FollowWays(const GoalChain& chain, std::uint64_t mesos, st
     Weight finished;
     std::uint64_t steps = 0;
     while (!open.empty()) {
-        if (++steps > limit) return std::nullopt;
+        if (++steps > limit || (steps % 1024 == 0 && stop.stop_requested())) return std::nullopt;
         const auto [key, weight] = *open.begin();
         open.erase(open.begin());
         const ChainState& s = chain.states[static_cast<std::size_t>(key.second)];
@@ -86,21 +86,23 @@ std::optional<bool> ShareWithinReaches(const GoalChain& chain, std::uint64_t mes
     return left >= right;
 }
 
-std::optional<ExactShare> ExactShareWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit) {
+std::optional<ExactShare> ExactShareWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit,
+                                           std::stop_token stop) {
     if (chain.states.empty()) return ExactShare{1.0, 1.0};
-    const std::optional<Weight> finished = FollowWays(chain, mesos, limit, nullptr);
+    const std::optional<Weight> finished = FollowWays(chain, mesos, limit, nullptr, stop);
     if (!finished) return std::nullopt;
     return ShareOf(*finished);
 }
 
-std::optional<FirstStretch> FirstStretchWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit) {
+std::optional<FirstStretch> FirstStretchWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit,
+                                               std::stop_token stop) {
     FirstStretch first;
     if (chain.states.empty()) {
         first.finished = ExactShare{1.0, 1.0};
         return first;
     }
     std::map<std::uint64_t, Weight> destroyed;
-    const std::optional<Weight> finished = FollowWays(chain, mesos, limit, &destroyed);
+    const std::optional<Weight> finished = FollowWays(chain, mesos, limit, &destroyed, stop);
     if (!finished) return std::nullopt;
     first.finished = ShareOf(*finished);
     for (const auto& [amount, weight] : destroyed) first.destroyedAt.emplace_back(amount, ShareOf(weight));

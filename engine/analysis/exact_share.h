@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,9 @@ struct ExactShare {
     double low = 0.0;
     double high = 0.0;
 };
-std::optional<ExactShare> ExactShareWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit = 200000);
+// Asked to stop, it gives up (nullopt) within a few thousand steps.
+std::optional<ExactShare> ExactShareWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit = 200000,
+                                           std::stop_token stop = {});
 
 // The first stretch of every way from the start, up to the target or the first destruction, spending at most
 // `mesos`: the share that reaches the target with no destruction, and the chance that the first destruction costs
@@ -34,4 +37,4 @@ struct FirstStretch {
     std::vector<std::pair<std::uint64_t, ExactShare>> destroyedAt;  // ascending amounts
 };
 std::optional<FirstStretch> FirstStretchWithin(const GoalChain& chain, std::uint64_t mesos,
-                                               std::uint64_t limit = 200000);
+                                               std::uint64_t limit = 200000, std::stop_token stop = {});

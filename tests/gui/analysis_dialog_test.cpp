@@ -376,10 +376,12 @@ TEST(ExactButtonOverAModalWindow, TheAnalysisTakesInput) {
 // The dialog on its own, for one goal.
 class AnalysisDialogTest : public testing::Test {
 protected:
-    void SetUp() override {
+    AnalysisDialogTest() {
         settings.startStar = 12;
         settings.targetStar = 18;
         settings.starLimit = 25;
+    }
+    void SetUp() override {
         analysis = std::make_unique<CAnalysisDlg>(settings, AnalyzeGoal(settings));
         analysis->Create();
         window = platform::QtWindowOf(*analysis);
@@ -421,6 +423,25 @@ TEST_F(AnalysisDialogTest, BudgetGetsTheExchangesMessagesAndTheExactShare) {
     QTest::keyClick(Find<QLineEdit>("IDC_ANALYSIS_BUDGET"), Qt::Key_Return);
     EXPECT_EQ(ShareLine(), RowFor(1'000'000'000));
     EXPECT_TRUE(window->isVisible());
+}
+
+// 16 to 18 stars: many samples spend exactly the same (their charges are few before a destruction), and a budget
+// next to such a step gets a bracket across it from the curve; the exact share, worked out off the window's thread,
+// replaces it.
+class StepAnalysisDialogTest : public AnalysisDialogTest {
+protected:
+    StepAnalysisDialogTest() { settings.startStar = 16; }
+};
+
+TEST_F(StepAnalysisDialogTest, ABudgetNextToAStepGetsItsExactShare) {
+    constexpr std::int64_t kBudget = 230'377'902;
+    const ShareBracket quick = analysis->Distribution().ShareWithin(kBudget);
+    ASSERT_GT(quick.high - quick.low, 1e-4) << "the budget lies next to a step";
+    TypeBudget(QStringLiteral("230377902"));
+    QTest::mouseClick(Find<QAbstractButton>("IDC_ANALYSIS_BUDGET_APPLY"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return analysis->Ready(); }, 60'000));
+    EXPECT_EQ(ShareLine(), RowFor(kBudget));
+    EXPECT_NE(ShareLine(), Utf8(ExactBudgetRow(kBudget, quick).label + "  : " + ExactBudgetRow(kBudget, quick).value));
 }
 
 TEST_F(AnalysisDialogTest, ChartDrawsTheExactCurveOnTheSharedAxisAndTheBudget) {
