@@ -214,40 +214,28 @@ inline FinishedPaths EnumeratePaths(const SimSettings& s, int depth, bool byMeso
 }
 
 // The ways that reach the target spending at most `mesos`, from the rules: every way that spends at most that much,
-// cheapest first, ways that meet at one star, streak and amount merged. Their weight is an integer over 2^(60 k)
-// after k attempts; two ways merged are brought to the larger k.
-struct FinishedWeight {
-    BigWhole weight;
-    int attempts = 0;
-};
-inline BigWhole TimesTwoToThe60(BigWhole w, int times) {
-    for (int k = 0; k < times; ++k) w = w.Times(std::uint64_t{1} << 30).Times(std::uint64_t{1} << 30);
-    return w;
-}
-inline FinishedWeight FinishedWithinByRules(const SimSettings& s, std::int64_t mesos) {
-    if (s.startStar == s.targetStar) return {BigWhole(1), 0};
-    const auto merge = [&](FinishedWeight& into, const FinishedWeight& w) {
-        if (into.weight.IsZero()) {
-            into = w;
-            return;
-        }
-        if (into.attempts < w.attempts) {
-            into.weight = TimesTwoToThe60(into.weight, w.attempts - into.attempts);
-            into.attempts = w.attempts;
-        }
-        into.weight += TimesTwoToThe60(w.weight, into.attempts - w.attempts);
-    };
-    std::map<std::tuple<std::int64_t, std::int32_t, std::int32_t>, FinishedWeight> open;
-    open[{0, s.startStar, 0}] = FinishedWeight{BigWhole(1), 0};
-    FinishedWeight finished;
+// cheapest first, ways that meet at one star, streak, amount and number of attempts merged. Their weight is an
+// integer over 2^(60 k) after k attempts: the finished ways by k.
+inline std::map<int, BigWhole> FinishedWithinByRules(const SimSettings& s, std::int64_t mesos) {
+    std::map<int, BigWhole> finished;
+    if (s.startStar == s.targetStar) {
+        finished[0] = BigWhole(1);
+        return finished;
+    }
+    std::map<std::tuple<std::int64_t, std::int32_t, std::int32_t, int>, BigWhole> open;
+    open[{0, s.startStar, 0, 0}] = BigWhole(1);
     while (!open.empty()) {
         const auto node = open.extract(open.begin());
-        const auto [spent, star, streak] = node.key();
+        const auto [spent, star, streak, attempts] = node.key();
         for (const Outcome& o : OutcomesOf(s, star, streak)) {
             const std::int64_t total = spent + o.charge;
             if (total > mesos) continue;
-            const FinishedWeight next{node.mapped().weight.Times(o.count), node.mapped().attempts + 1};
-            merge(o.star == s.targetStar ? finished : open[{total, o.star, o.streak}], next);
+            const BigWhole next = node.mapped().Times(o.count);
+            if (o.star == s.targetStar) {
+                finished[attempts + 1] += next;
+            } else {
+                open[{total, o.star, o.streak, attempts + 1}] += next;
+            }
         }
     }
     return finished;
@@ -255,13 +243,21 @@ inline FinishedWeight FinishedWithinByRules(const SimSettings& s, std::int64_t m
 
 // Their share, as a double.
 inline double ShareWithinByRules(const SimSettings& s, std::int64_t mesos) {
-    const FinishedWeight f = FinishedWithinByRules(s, mesos);
-    return f.weight.Scaled(60 * f.attempts);
+    double share = 0.0;
+    for (const auto& [attempts, weight] : FinishedWithinByRules(s, mesos)) share += weight.Scaled(60 * attempts);
+    return share;
 }
 
-// Whether their share is at least numerator / denominator, exactly.
+// Whether their share is at least numerator / denominator, exactly: every weight brought to the most attempts.
 inline bool ShareWithinByRulesReaches(const SimSettings& s, std::int64_t mesos, std::uint64_t numerator,
                                       std::uint64_t denominator) {
-    const FinishedWeight f = FinishedWithinByRules(s, mesos);
-    return !(f.weight.Times(denominator) < TimesTwoToThe60(BigWhole(numerator), f.attempts));
+    const std::map<int, BigWhole> finished = FinishedWithinByRules(s, mesos);
+    const int most = finished.empty() ? 0 : finished.rbegin()->first;
+    const auto raised = [](BigWhole w, int times) {
+        for (int k = 0; k < times; ++k) w = w.Times(std::uint64_t{1} << 30).Times(std::uint64_t{1} << 30);
+        return w;
+    };
+    BigWhole sum;
+    for (const auto& [attempts, weight] : finished) sum += raised(weight, most - attempts);
+    return !(sum.Times(denominator) < raised(BigWhole(numerator), most));
 }

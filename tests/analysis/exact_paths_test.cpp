@@ -214,9 +214,14 @@ TEST(ExactAnalysis, ABudgetNextToAStepGetsItsExactShare) {
         const CostDistribution d = ComputeCostDistribution(g.settings);
         const std::uint64_t reach = 30 * SmallestCharge(BuildGoalChain(g.settings));
         int steps = 0;
+        bool previousWide = false;
         for (std::uint64_t x = reach / 3000; x <= reach; x += reach / 3000) {
             const ShareBracket passes = d.ShareWithin(x);
-            if (passes.high - passes.low <= 1e-4) continue;
+            // The first budget of each run of wide ones: one per step.
+            const bool wide = passes.high - passes.low > 1e-4;
+            const bool first = wide && !previousWide;
+            previousWide = wide;
+            if (!first) continue;
             SCOPED_TRACE(x);
             ++steps;
             const double exact = ShareWithinByRules(g.settings, static_cast<std::int64_t>(x));
