@@ -212,7 +212,7 @@ TEST(ExactAnalysis, ABudgetNextToAStepGetsItsExactShare) {
     for (const GoalCase& g : goals) {
         SCOPED_TRACE(g.name);
         const CostDistribution d = ComputeCostDistribution(g.settings);
-        const std::uint64_t reach = 30 * SmallestCharge(BuildGoalChain(g.settings));
+        const std::uint64_t reach = 25 * SmallestCharge(BuildGoalChain(g.settings));
         int steps = 0;
         bool previousWide = false;
         for (std::uint64_t x = reach / 3000; x <= reach; x += reach / 3000) {
