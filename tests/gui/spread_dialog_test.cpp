@@ -4,6 +4,7 @@
 #include "find_named.h"
 #include "main_dialog_fixture.h"
 #include "numbers/number_text.h"
+#include "tests/gui_cases/engine_replay.h"
 #include "tests/gui_cases/held_work.h"
 #include "tests/gui_cases/recording_canvas.h"
 #include "tests/gui_cases/runner_output.h"
@@ -368,15 +369,7 @@ TEST(SpreadChart, TheSamplesOfACertainGoalStepAtTheirAmount) {
     settings.targetStar = 16;
     settings.starLimit = 25;
     settings.event100 = true;
-    struct Keep : SampleObserver {
-        SampleTotals totals;
-        void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-        void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-        void OnRunCompleted(const SampleTotals& t) override { totals = t; }
-    } keep;
-    SimState state;
-    SampleTotals running;
-    ASSERT_TRUE(RunSimulation(settings, state, running, keep));
+    const dialog_cases::Replay keep = dialog_cases::ReplayRun(settings, 1);
     ASSERT_TRUE(keep.totals.certain);
     CSpreadDlg spread(keep.totals, settings.sampleCount, settings.sampleCount, settings);
     RecordingCanvas canvas(600, 300);
@@ -489,15 +482,7 @@ TEST(SpreadCurve, OutOfMemoryShowsTheMemoryMessageAndKeepsTheRunsChart) {
     settings.startStar = 10;
     settings.targetStar = 12;
     settings.starLimit = 25;
-    struct Keep : SampleObserver {
-        SampleTotals totals;
-        void OnAttemptStarting(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-        void OnSampleCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-        void OnRunCompleted(const SampleTotals& t) override { totals = t; }
-    } keep;
-    SimState state;
-    SampleTotals running;
-    ASSERT_TRUE(RunSimulation(settings, state, running, keep));
+    const dialog_cases::Replay keep = dialog_cases::ReplayRun(settings, 1);
     ModalRecorder recorder;
     CSpreadDlg spread(keep.totals, settings.sampleCount, settings.sampleCount, settings);
     spread.Create();
