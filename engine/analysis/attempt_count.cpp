@@ -1,12 +1,13 @@
 #include "engine/analysis/attempt_count.h"
 
+#include "engine/analysis/roundoff.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2.0;
 // The powers go on until this little of the samples may be left, or until a mass after that many attempts could be
 // off by more than kWidestSpread of itself.
 constexpr double kNegligibleLeft = 1e-13;
@@ -70,9 +71,9 @@ std::uint64_t ShortestWay(const GoalChain& chain) {
 
 AttemptCountDistribution::AttemptCountDistribution(const GoalChain& chain)
     : n_(chain.states.size()), certainWithin_(LongestWay(chain)), fewest_(ShortestWay(chain)) {
-    const double nu = static_cast<double>(n_ + 1) * kUnit;
+    const double nu = static_cast<double>(n_ + 1) * kUnitRoundoff;
     perProduct_ = nu / (1.0 - nu);
-    perAttempt_ = kUnit + perProduct_;
+    perAttempt_ = kUnitRoundoff + perProduct_;
     Vector q(n_ * n_, 0.0);
     for (std::size_t i = 0; i < n_; ++i) {
         const ChainState& s = chain.states[i];

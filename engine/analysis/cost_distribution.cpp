@@ -1,6 +1,9 @@
 #include "engine/analysis/cost_distribution.h"
 
 #include "engine/analysis/exact_share.h"
+#include "engine/analysis/lattice_share.h"
+#include "engine/analysis/queued_ways.h"
+#include "engine/analysis/roundoff.h"
 #include "engine/analysis/split_pass.h"
 
 #include <algorithm>
@@ -139,10 +142,12 @@ AmountBracket BracketedPass::Percentile(double share) const {
             if (surely <= c.lastBucket) {
                 const std::uint64_t base = AmountAtOrAbove(c.grid, surely);
                 std::uint64_t x = base;
-                for (int step = 0; step < 6; ++step) x = AddClamped(base, pass.noise.Deviation(static_cast<double>(x), level));
+                for (int step = 0; step < 6; ++step)
+                    x = AddClamped(base, pass.noise.Deviation(static_cast<double>(x), level));
                 // Valid once x - t(x) >= base and t(x) <= x (the lower end's condition).
                 const double tx = pass.noise.Deviation(static_cast<double>(x), level);
-                if (static_cast<double>(x) - std::ceil(tx) >= static_cast<double>(base) && tx <= static_cast<double>(x)) {
+                if (static_cast<double>(x) - std::ceil(tx) >= static_cast<double>(base) &&
+                    tx <= static_cast<double>(x)) {
                     if (!best.bounded || x < best.high) best.high = x;
                     best.bounded = true;
                 }
@@ -163,6 +168,11 @@ ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos, std::stop_token 
             better = ShareBracket{exact->low, exact->high};
         }
     }
+    if (!better && !stop.stop_requested()) {
+        std::optional<ExactShare> exact = LatticeShareWithin(*chain_, mesos, 400'000'000, 64ull << 20, stop);
+        if (!exact && !stop.stop_requested()) exact = QueuedWaysShare(*chain_, mesos, {}, stop);
+        if (exact) better = ShareBracket{exact->low, exact->high};
+    }
     if (!better && !stop.stop_requested()) better = AfterFirstDestruction(mesos, stop);
     if (!better || stop.stop_requested()) return s;
     // Both hold the truth.
@@ -177,7 +187,8 @@ ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos, std::stop_token 
 std::optional<ShareBracket> CostDistribution::AfterFirstDestruction(std::uint64_t mesos,
                                                                     const std::stop_token& stop) const {
     if (chain_->restartState < 0) return std::nullopt;
-    const std::optional<FirstStretch> first = FirstStretchWithin(*chain_, mesos, 200000, stop);
+    std::optional<FirstStretch> first = FirstStretchWithin(*chain_, mesos, 200000, stop);
+    if (!first && !stop.stop_requested()) first = QueuedFirstStretch(*chain_, mesos, {}, stop);
     if (!first) return std::nullopt;
     std::optional<CostDistribution> fromRestart;
     if (chain_->restartState != 0) {
@@ -196,7 +207,7 @@ std::optional<ShareBracket> CostDistribution::AfterFirstDestruction(std::uint64_
     }
     // Each product and sum rounds by a unit of itself at most, and nothing is negative.
     const double terms = static_cast<double>(2 * first->destroyedAt.size() + 2);
-    const double gamma = terms * 0x1p-53 / (1.0 - terms * 0x1p-53);
+    const double gamma = RoundingGamma(terms);
     return ShareBracket{std::max(0.0, low * (1.0 - gamma)), std::min(1.0, high * (1.0 + gamma))};
 }
 
@@ -252,7 +263,8 @@ AmountBracket CostDistribution::Percentile(double share) const {
 std::uint64_t CostDistribution::CoveredUpTo() const {
     if (attemptCharge_ > 0) return Times(attempts_.Reach(), attemptCharge_);
     std::uint64_t covered = 0;
-    for (const BracketedPass& pass : passes_) covered = std::max(covered, pass.curve.grid.AmountAt(pass.curve.lastBucket));
+    for (const BracketedPass& pass : passes_)
+        covered = std::max(covered, pass.curve.grid.AmountAt(pass.curve.lastBucket));
     if (tail_ && tail_->HasEnvelope()) {
         // As far as the tail's upper bound falls: the cycles longer than its window keep it from falling to 0.
         for (const double left : {1e-9, 1e-8, 1e-7, 1e-6, 1e-5}) {

@@ -69,8 +69,9 @@ public:
     ShareBracket ShareWithin(std::uint64_t mesos) const;
     // The same for a budget the player gives: where the bracket is wider than the share's goal next to an amount
     // that many samples spend exactly (a short goal's samples with no failure, say), the share is followed exactly
-    // along every way when the goal is short enough, or along every first stretch up to the first destruction, the
-    // restart's own curve taking it from there (exact_share.h). Slower than ShareWithin (up to a curve from the
+    // along every way when the goal is short enough (exact_share.h), or in order of amount with every amount exact
+    // (lattice_share.h, queued_ways.h), or along every first stretch up to the first destruction, the restart's own
+    // curve taking it from there. Slower than ShareWithin (up to a curve from the
     // restart): not for drawing, nor for a window's own thread. Asked to stop, it returns ShareWithin's bracket soon.
     ShareBracket BudgetShare(std::uint64_t mesos, std::stop_token stop = {}) const;
     // The width a share's bracket is meant to keep within.

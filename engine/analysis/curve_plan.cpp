@@ -253,7 +253,10 @@ CostDistribution CurvePlan::Run() {
 
 CostDistribution ComputeWithoutAtoms(const SimSettings& settings, const CostDistributionOptions& options) {
     const GoalChain chain = BuildGoalChain(settings);
-    if (chain.states.empty()) {
+    // No attempt charges anything (a superior item of the lowest levels): every sample spends 0, as with no attempt.
+    const bool free =
+        std::all_of(chain.states.begin(), chain.states.end(), [](const ChainState& s) { return s.charge == 0; });
+    if (free) {
         BracketedPass certain;
         certain.curve.knots = {{0, 1.0}};
         return CostDistribution({certain}, std::nullopt, options.relativeWidth);

@@ -1,5 +1,7 @@
 #include "engine/analysis/split_pass.h"
 
+#include "engine/analysis/roundoff.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -9,7 +11,6 @@
 namespace {
 
 // The unit roundoff of double arithmetic.
-constexpr double kUnit = 0x1p-53;
 // A block is at most this many buckets; every ring keeps a mirror of its first kLongestBlock + 1 slots after its
 // end, so that the kLongestBlock + 1 buckets a way reads never wrap around.
 constexpr std::uint64_t kLongestBlock = 512;
@@ -311,9 +312,9 @@ SplitPassResult SplitPass::Play() {
     // the values of a state summed over its buckets are the visits to it, which all add up to the mean number of
     // attempts. The finished share is a running sum, off by at most a unit of roundoff per bucket.
     const double terms = static_cast<double>(2 * widest_ + 4);
-    const double gamma = terms * kUnit / (1.0 - terms * kUnit);
+    const double gamma = RoundingGamma(terms);
     r.curve.slack = gamma * (request_.meanAttempts + 1.0) + dropped_ * (1.0 + 1e-9) +
-                    static_cast<double>(r.curve.lastBucket + 1) * 2.0 * kUnit;
+                    static_cast<double>(r.curve.lastBucket + 1) * 2.0 * kUnitRoundoff;
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/analysis/tilted_chain.h"
 
+#include "engine/analysis/roundoff.h"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 namespace {
 
-constexpr double kUnit = 0x1p-53;
 
 // The chain as y = G (P y + r): P among the states, r what ends a sample in each, both from the chain's rounded
 // chances (each within a unit of roundoff of the exact count over 2^60).
@@ -51,7 +52,7 @@ Eigen::VectorXd Apply(const TiltedSystem& s, const Eigen::VectorXd& y, bool up) 
     Eigen::VectorXd f = (s.p * y + s.r).cwiseProduct(s.g);
     for (Eigen::Index i = 0; i < f.size(); ++i) {
         const double units = static_cast<double>(s.terms[static_cast<std::size_t>(i)] + 8);
-        const double gamma = units * kUnit / (1.0 - units * kUnit);
+        const double gamma = RoundingGamma(units);
         f(i) *= up ? 1.0 + gamma : 1.0 - gamma;
     }
     return f;
@@ -85,7 +86,7 @@ TiltedBounds TiltedExpectation(const GoalChain& chain, const std::vector<double>
     double eta = 0.0;
     for (Eigen::Index i = 0; i < n; ++i) {
         const double units = static_cast<double>(s.terms[static_cast<std::size_t>(i)] + 8);
-        eta = std::max(eta, 4.0 * units * kUnit * (std::abs(y(i)) + 1e-300) / z(i));
+        eta = std::max(eta, 4.0 * units * kUnitRoundoff * (std::abs(y(i)) + 1e-300) / z(i));
     }
     for (int tries = 0; tries < 24; ++tries, eta *= 8.0) {
         const Eigen::VectorXd up = y + eta * z;

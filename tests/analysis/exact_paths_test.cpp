@@ -1,9 +1,11 @@
 #include "exact_paths.h"
 #include "engine/analysis/cost_distribution.h"
 #include "engine/analysis/exact_share.h"
-#include "engine/analysis/goal_chain.h"
-#include "engine/analysis/split_pass.h"
 #include "engine/analysis/goal_analysis.h"
+#include "engine/analysis/goal_chain.h"
+#include "engine/analysis/lattice_share.h"
+#include "engine/analysis/queued_ways.h"
+#include "engine/analysis/split_pass.h"
 #include "goal_settings.h"
 
 #include <gtest/gtest.h>
@@ -139,13 +141,15 @@ TEST(ExactAnalysis, ACoarsePassStillBracketsEveryPath) {
         std::uint64_t width;
     };
     const CoarseCase cases[] = {
-        {{"12 to 14, star catch 10, the cheapest charge one bucket", Goal(ItemKind::Normal, 150, 12, 14, 10.0)}, 5'470'800},
+        {{"12 to 14, star catch 10, the cheapest charge one bucket", Goal(ItemKind::Normal, 150, 12, 14, 10.0)},
+         5'470'800},
         {{"12 to 14, a width between the charges' divisor and the cheapest", Goal(ItemKind::Normal, 150, 12, 14, 10.0)},
          1'234'567},
-        {{"0 to 7 with the 100% event", With(Goal(ItemKind::Normal, 120, 0, 7, 10.0), [](SimSettings& s) { s.event100 = true; })},
+        {{"0 to 7 with the 100% event",
+          With(Goal(ItemKind::Normal, 120, 0, 7, 10.0), [](SimSettings& s) { s.event100 = true; })},
          60'001},
-        {{"superior 5 to 7 with the sale: back to 0, chance times cheaper", With(Goal(ItemKind::Superior, 150, 5, 7, 10.0),
-                                                                              [](SimSettings& s) { s.eventDiscount = 30; })},
+        {{"superior 5 to 7 with the sale: back to 0, chance times cheaper",
+          With(Goal(ItemKind::Superior, 150, 5, 7, 10.0), [](SimSettings& s) { s.eventDiscount = 30; })},
          39'082'540},
     };
     for (const CoarseCase& c : cases) {
@@ -159,8 +163,9 @@ TEST(ExactAnalysis, ACoarsePassStillBracketsEveryPath) {
         request.stopShare = 1.0 - 1e-7;
         request.lastBucket = 4'000'000;
         SplitPassResult pass = PlaySplitPass(chain, request);
-        const CostDistribution d({BracketedPass{std::move(pass.curve), RoundingNoise(chain, 0, request.grid, a.means.mesos)}},
-                                 std::nullopt, 0.001);
+        const CostDistribution d(
+            {BracketedPass{std::move(pass.curve), RoundingNoise(chain, 0, request.grid, a.means.mesos)}}, std::nullopt,
+            0.001);
         ExpectCurveBracketsThePaths(d, c.goal.settings);
     }
 }
@@ -232,6 +237,74 @@ TEST(ExactAnalysis, ABudgetNextToAStepGetsItsExactShare) {
         }
         EXPECT_GE(steps, 1) << "no budget next to a step: the case shows nothing";
     }
+}
+
+// A superior item of the lowest levels pays nothing for an attempt: every sample spends 0.
+TEST(ExactAnalysis, AGoalWhoseAttemptsCostNothingSpendsNothing) {
+    const SimSettings s = With(Goal(ItemKind::Superior, 4, 2, 3, 10.0), [](SimSettings& s) { s.event100 = true; });
+    const GoalChain chain = BuildGoalChain(s);
+    ASSERT_FALSE(chain.states.empty());
+    for (const ChainState& state : chain.states) ASSERT_EQ(state.charge, 0);
+    const CostDistribution d = ComputeCostDistribution(s);
+    EXPECT_EQ(d.ShareWithin(0).low, 1.0);
+    EXPECT_EQ(d.BudgetShare(0).low, 1.0);
+    const AmountBracket median = d.Percentile(0.5);
+    EXPECT_TRUE(median.bounded);
+    EXPECT_EQ(median.high, 0u);
+}
+
+// Every way followed in order of amount, with every amount exact: on the charges' lattice, and in queues by charge.
+// Both against the ways played from the rules, on goals with restarts, the guard, the sale and no star catch.
+TEST(ExactAnalysis, TheWaysInOrderOfAmountGiveTheExactShare) {
+    const struct {
+        GoalCase goal;
+        std::uint64_t budget;
+    } cases[] = {
+        {{"13 to 15, no star catch: destructions back to 12", Goal(ItemKind::Normal, 150, 13, 15, 0.0)}, 197'417'791},
+        {{"12 to 16 with the sale",
+          With(Goal(ItemKind::Normal, 150, 12, 16, 4.5), [](SimSettings& s) { s.eventDiscount = 30; })},
+         104'982'150},
+        {{"12 to 15 guarded from 12, no star catch",
+          With(Goal(ItemKind::Normal, 150, 12, 15, 0.0), [](SimSettings& s) { s.firstGuardedStar = 12; })},
+         323'626'400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goal.name);
+        const GoalChain chain = BuildGoalChain(c.goal.settings);
+        const double exact = ShareWithinByRules(c.goal.settings, static_cast<std::int64_t>(c.budget));
+        for (const auto& [method, share] : {std::pair{"lattice", LatticeShareWithin(chain, c.budget)},
+                                            std::pair{"queued", QueuedWaysShare(chain, c.budget)}}) {
+            SCOPED_TRACE(method);
+            ASSERT_TRUE(share.has_value());
+            EXPECT_LE(share->low, exact);
+            EXPECT_GE(share->high, exact);
+            EXPECT_LE(share->high - share->low, 1e-6 * exact);
+        }
+    }
+}
+
+// Goals whose every star is guarded have no restart to split at, and their samples pass the cheap stars in many
+// ways: a budget on a step of such a curve (the nearest-rank amount of a share where the curve is lumpy) gets its
+// exact share from the ways in order of amount, though its charges, in 5 mesos, are too fine for the lattice.
+TEST(ExactAnalysis, ABudgetOnAStepOfAGuardedGoalGetsItsExactShare) {
+    const SimSettings s = With(Goal(ItemKind::Normal, 128, 12, 15, 4.5), [](SimSettings& s) {
+        s.firstGuardedStar = 12;
+        s.mvpDiscount = 5;
+    });
+    const CostDistribution d = ComputeCostDistribution(s);
+    int wide = 0;
+    for (const double share : {0.05, 0.1, 0.2}) {
+        const std::uint64_t x = d.Percentile(share).low;
+        SCOPED_TRACE(x);
+        const ShareBracket passes = d.ShareWithin(x);
+        wide += passes.high - passes.low > 1e-4 ? 1 : 0;
+        const double exact = ShareWithinByRules(s, static_cast<std::int64_t>(x));
+        const ShareBracket budget = d.BudgetShare(x);
+        EXPECT_LE(budget.low, exact + 1e-12);
+        EXPECT_GE(budget.high, exact - 1e-12);
+        EXPECT_LE(budget.high - budget.low, 1e-4);
+    }
+    EXPECT_GE(wide, 1) << "no budget the passes leave wide: the case shows nothing";
 }
 
 // Past the ways a budget's share can follow, a share is what reaches the target before any destruction plus, for

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/analysis/exact_share.h"
+#include "engine/analysis/goal_chain.h"
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+
+// The share of samples that reach the target spending at most `mesos`, on the lattice of the charges' common
+// divisor: every amount a sample can spend is a multiple of it, so a table of the chance of standing in each state
+// having spent each multiple, filled in order of amount, holds every way with no rounding of amounts at all. Only the
+// arithmetic rounds, and every term is positive, so its error is a small relative one (bounded in the .cpp): the
+// bracket is a millionth of the share wide at worst. For goals of many attempts whose charges share a large divisor;
+// queued_ways.h does the same for few attempts over any charges.
+//
+// The work is the states times the multiples within `mesos`; nullopt when that passes `workLimit` or the ring of
+// amounts one attempt can reach would take more than `memoryLimit` bytes. Asked to stop, it gives up (nullopt) soon.
+std::optional<ExactShare> LatticeShareWithin(const GoalChain& chain, std::uint64_t mesos,
+                                             std::uint64_t workLimit = 400'000'000,
+                                             std::uint64_t memoryLimit = 64ull << 20, std::stop_token stop = {});
