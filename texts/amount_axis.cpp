@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::uint64_t kMaxAmount = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kLargestAmount = std::numeric_limits<std::uint64_t>::max();
 
 // Whether the amount, without its trailing zeros, is one of the leading digits given.
 bool LeadsWith(std::uint64_t value, std::initializer_list<std::uint64_t> leading) {
@@ -26,10 +26,10 @@ std::vector<std::uint64_t> RoundAmounts(std::initializer_list<std::uint64_t> ten
                 if (t % 10 == 0) amounts.push_back(t / 10);
                 continue;
             }
-            if (t > kMaxAmount / (power / 10)) return amounts;
+            if (t > kLargestAmount / (power / 10)) return amounts;
             amounts.push_back(t * (power / 10));
         }
-        if (power > kMaxAmount / 10) return amounts;
+        if (power > kLargestAmount / 10) return amounts;
     }
 }
 
@@ -110,6 +110,6 @@ std::uint64_t AxisAmount(const AmountAxis& axis, double position) {
     const double p = std::clamp(position, 0.0, 1.0);
     const double value = axis.logarithmic ? low * std::pow(high / low, p) : low + p * (high - low);
     // 2^64 is the first double past the largest amount.
-    const std::uint64_t amount = value >= 18446744073709551616.0 ? kMaxAmount : static_cast<std::uint64_t>(value);
+    const std::uint64_t amount = value >= 18446744073709551616.0 ? kLargestAmount : static_cast<std::uint64_t>(value);
     return std::clamp(amount, axis.edges.front(), axis.edges.back());
 }

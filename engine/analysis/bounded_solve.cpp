@@ -23,12 +23,6 @@ constexpr int kMostSteps = 24;
 // within half a unit of roundoff (2^-53) of the true one, so one factor of 1 + 2^-50 more than covers it.
 constexpr double kUp = 1.0 + 0x1p-50;
 
-struct Edge {
-    std::int32_t other;  // the next state (forward) or the state moved from (transposed)
-    std::uint64_t count;
-    bool destruction;
-};
-
 // The scale that keeps the largest |component| below 2^kHeadroom.
 int ScaleFor(double largest) {
     int exponent = 0;
@@ -50,6 +44,11 @@ bool AddOnGrid(std::vector<WideInt>& x, const VectorXd& d, int scale) {
 }  // namespace
 
 struct ChainSolver::Factors {
+    struct Edge {
+        std::int32_t other;  // the next state (forward) or the state moved from (transposed)
+        std::uint64_t count;
+        bool destruction;
+    };
     std::size_t n = 0;
     std::vector<std::vector<Edge>> out;  // the moves out of each state, the target left out
     std::vector<std::vector<Edge>> in;   // the moves into each state
@@ -138,7 +137,7 @@ ChainSolver::ChainSolver(const GoalChain& chain) : chain_(chain), factors_(std::
             stack.pop_back();
             f.reach[i].push_back(j);
             f.reachedBy[static_cast<std::size_t>(j)].push_back(static_cast<std::int32_t>(i));
-            for (const Edge& e : f.out[static_cast<std::size_t>(j)]) {
+            for (const Factors::Edge& e : f.out[static_cast<std::size_t>(j)]) {
                 if (!seen[static_cast<std::size_t>(e.other)]) {
                     seen[static_cast<std::size_t>(e.other)] = 1;
                     stack.push_back(e.other);
