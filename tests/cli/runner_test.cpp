@@ -4,6 +4,7 @@
 #include "engine/rules.h"
 #include "texts/cost_table.h"
 #include "texts/spread.h"
+#include "tests/long_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -172,14 +173,6 @@ TEST(CliRunner, StatisticsOfCertainSamplesSayTheyAreCertain) {
         EXPECT_EQ(out.find("신뢰구간)  : -"), std::string::npos) << out;
         EXPECT_NE(out.find("모든 표본이 난수를 뽑지 않고"), std::string::npos) << out;
     }
-}
-
-bool LongRunsSkipped() {
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
 }
 
 TEST(CliRunner, StatsOfARunLongerThanThePeriodCountItsDistinctSamples) {

@@ -8,6 +8,7 @@
 #include "engine/rules.h"
 #include "engine/run.h"
 #include "run_recorder.h"
+#include "tests/long_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -129,9 +130,7 @@ TEST(SettingsSpace, EveryAdmittedSettingEndsOrIsKnownNotTo) {
 }
 
 TEST(SettingsSpace, SamplesThatNeverEndAreStopped) {
-#ifndef NDEBUG
-    GTEST_SKIP() << "billions of attempts; run in an optimised build";
-#endif
+    if (LongRunsSkipped()) GTEST_SKIP() << "billions of attempts; run in an optimised build";
     // Some of the settings that never end, from different stars, each stopped by the run, never played for ever.
     struct Case {
         int level, start, target;

@@ -6,6 +6,7 @@
 #include "level150_settings.h"
 #include "never_ending_settings.h"
 #include "run_recorder.h"
+#include "tests/long_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,6 @@
 namespace {
 
 // Runs of a billion attempts and more: too slow for an unoptimised, instrumented build.
-[[maybe_unused]] bool LongRunsSkipped() {
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
-}
-
 TEST(RollThreshold, SplitsTheBlockValuesExactlyWhereTheRollReachesTheRange) {
     for (std::int32_t range : {1, 2, 126, 34500, 35810, 50000, 58500, 95000, 99999, 100000}) {
         SCOPED_TRACE(range);
