@@ -67,25 +67,53 @@ std::vector<COLORREF> Pixels(HWND control) {
     return pixels;
 }
 
-// Shows `text` in the control (a static of the installer's, another process's) and takes its pixels. The area is
-// repainted from the parent, since the installer's statics may draw on a transparent background.
-std::vector<COLORREF> PixelsShowing(HWND control, const std::wstring& text) {
+// The control's pixels once they hold still: wine copies a window's drawing to the screen on its own time, later
+// under load, so a capture right after a change may still show what was there before.
+std::vector<COLORREF> SettledPixels(HWND control, const std::vector<COLORREF>& before,
+                                    std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    std::vector<COLORREF> now = Pixels(control);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (now != before) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::vector<COLORREF> again = Pixels(control);
+            if (again == now) return now;
+            now = std::move(again);
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        now = Pixels(control);
+    }
+    return now;
+}
+
+// Shows `text` in the control (a static of the installer's, another process's) and takes its pixels once they differ
+// from `before` and hold still, or when the patience runs out (they may not differ at all). The area is repainted
+// from the parent, since the installer's statics may draw on a transparent background.
+std::vector<COLORREF> PixelsShowing(HWND control, const std::wstring& text, const std::vector<COLORREF>& before,
+                                    std::chrono::milliseconds patience) {
     SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     RECT box{};
     GetWindowRect(control, &box);
     MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&box), 2);
     RedrawWindow(GetParent(control), &box, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    return Pixels(control);
+    return SettledPixels(control, before, patience);
 }
 
 // Whether the control's font draws Hangul. The handle of another process's font cannot be read here, so the control
 // is shown Hangul and then characters no font has (which draw as the font's box for a missing glyph): a font without
-// Hangul draws both alike. Its own text is put back afterwards.
+// Hangul draws both alike. The Hangul differs from the control's own text in any font (it is shorter), so its
+// pixels are waited for until they change; those of the missing characters are waited for a while, and stay the
+// same only when the font has no Hangul. Its own text is put back afterwards.
 bool DrawsHangul(HWND control) {
+    using std::chrono::milliseconds;
     const std::wstring original = TextOf(control);
-    const std::vector<COLORREF> hangul = PixelsShowing(control, L"\uBA5C\uBCF4\uB77C \uC2DC\uBBAC");
-    const std::vector<COLORREF> missing = PixelsShowing(control, L"\uE000\uE001\uE002 \uE003\uE004");
-    PixelsShowing(control, original);
+    const std::vector<COLORREF> shown = SettledPixels(control, {}, milliseconds(2000));
+    const std::vector<COLORREF> hangul =
+        PixelsShowing(control, L"\uBA5C\uBCF4\uB77C \uC2DC\uBBAC", shown, milliseconds(10000));
+    const std::vector<COLORREF> missing =
+        PixelsShowing(control, L"\uE000\uE001\uE002 \uE003\uE004", hangul, milliseconds(3000));
+    PixelsShowing(control, original, missing, milliseconds(2000));
     return hangul != missing;
 }
 
