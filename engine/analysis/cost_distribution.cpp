@@ -187,8 +187,7 @@ ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos, std::stop_token 
 std::optional<ShareBracket> CostDistribution::AfterFirstDestruction(std::uint64_t mesos,
                                                                     const std::stop_token& stop) const {
     if (chain_->restartState < 0) return std::nullopt;
-    std::optional<FirstStretch> first = FirstStretchWithin(*chain_, mesos, 200000, stop);
-    if (!first && !stop.stop_requested()) first = QueuedFirstStretch(*chain_, mesos, {}, stop);
+    const std::optional<FirstStretch> first = QueuedFirstStretch(*chain_, mesos, {}, stop);
     if (!first) return std::nullopt;
     std::optional<CostDistribution> fromRestart;
     if (chain_->restartState != 0) {

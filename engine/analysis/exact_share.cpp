@@ -28,10 +28,9 @@ void Add(Weight& into, const Weight& w) {
     into.numerator += w.numerator << (60 * (into.attempts - w.attempts));
 }
 
-// Every way that reaches the target spending at most `mesos`, and with `destroyed`, every way's first destruction
-// within it by its amount (the way then ends there): nullopt past `limit` steps.
+// Every way that reaches the target spending at most `mesos`: nullopt past `limit` steps.
 std::optional<Weight> FollowWays(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit,
-                                 std::map<std::uint64_t, Weight>* destroyed, const std::stop_token& stop = {}) {
+                                 const std::stop_token& stop = {}) {
     // The ways still under way, by amount spent and state: always expanding the cheapest first, every way into an
     // entry has arrived before it is expanded (every charge is positive).
     std::map<std::pair<std::uint64_t, std::int32_t>, Weight> open;
@@ -50,8 +49,6 @@ std::optional<Weight> FollowWays(const GoalChain& chain, std::uint64_t mesos, st
             const Weight next{weight.numerator * o->count, weight.attempts + 1};
             if (o->next == kTargetState) {
                 Add(finished, next);
-            } else if (destroyed != nullptr && o == &s.destruction) {
-                Add((*destroyed)[spent], next);
             } else {
                 Add(open[{spent, o->next}], next);
             }
@@ -78,7 +75,7 @@ ExactShare ShareOf(const Weight& w) {
 std::optional<bool> ShareWithinReaches(const GoalChain& chain, std::uint64_t mesos, std::uint64_t numerator,
                                        std::uint64_t denominator, std::uint64_t limit) {
     if (chain.states.empty()) return numerator <= denominator;
-    const std::optional<Weight> finished = FollowWays(chain, mesos, limit, nullptr);
+    const std::optional<Weight> finished = FollowWays(chain, mesos, limit);
     if (!finished) return std::nullopt;
     // finished / 2^(60 k) >= numerator / denominator.
     const cpp_int left = finished->numerator * denominator;
@@ -89,22 +86,7 @@ std::optional<bool> ShareWithinReaches(const GoalChain& chain, std::uint64_t mes
 std::optional<ExactShare> ExactShareWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit,
                                            std::stop_token stop) {
     if (chain.states.empty()) return ExactShare{1.0, 1.0};
-    const std::optional<Weight> finished = FollowWays(chain, mesos, limit, nullptr, stop);
+    const std::optional<Weight> finished = FollowWays(chain, mesos, limit, stop);
     if (!finished) return std::nullopt;
     return ShareOf(*finished);
-}
-
-std::optional<FirstStretch> FirstStretchWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit,
-                                               std::stop_token stop) {
-    FirstStretch first;
-    if (chain.states.empty()) {
-        first.finished = ExactShare{1.0, 1.0};
-        return first;
-    }
-    std::map<std::uint64_t, Weight> destroyed;
-    const std::optional<Weight> finished = FollowWays(chain, mesos, limit, &destroyed, stop);
-    if (!finished) return std::nullopt;
-    first.finished = ShareOf(*finished);
-    for (const auto& [amount, weight] : destroyed) first.destroyedAt.emplace_back(amount, ShareOf(weight));
-    return first;
 }

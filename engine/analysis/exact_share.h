@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <stop_token>
-#include <utility>
-#include <vector>
 
 // The share of samples that reach the target spending at most `mesos`, exactly, compared with a share given as a
 // fraction: for the few goals where a percentile's share is a jump of the curve to within the arithmetic's
@@ -26,15 +24,3 @@ struct ExactShare {
 // Asked to stop, it gives up (nullopt) within a few thousand steps.
 std::optional<ExactShare> ExactShareWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t limit = 200000,
                                            std::stop_token stop = {});
-
-// The first stretch of every way from the start, up to the target or the first destruction, spending at most
-// `mesos`: the share that reaches the target with no destruction, and the chance that the first destruction costs
-// exactly each amount, so that a share within `mesos` is the first plus the sum over the amounts d of their chance
-// times the share from the restart state within mesos - d. For goals whose first stretch has few charges (15 to 18
-// stars) but many ways after a destruction; nullopt when following the ways takes more than `limit` steps.
-struct FirstStretch {
-    ExactShare finished;
-    std::vector<std::pair<std::uint64_t, ExactShare>> destroyedAt;  // ascending amounts
-};
-std::optional<FirstStretch> FirstStretchWithin(const GoalChain& chain, std::uint64_t mesos,
-                                               std::uint64_t limit = 200000, std::stop_token stop = {});

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <stop_token>
+#include <utility>
+#include <vector>
 
 // Every way of spending at most `mesos`, followed in order of the amount spent with every amount kept exactly (no
 // grid): the same ways as exact_share.h, with weights in doubles instead of exact integers, so that goals of a few
@@ -23,6 +25,14 @@ struct QueuedWaysLimits {
 std::optional<ExactShare> QueuedWaysShare(const GoalChain& chain, std::uint64_t mesos, QueuedWaysLimits limits = {},
                                           std::stop_token stop = {});
 
-// The first stretch of every way, up to the target or the first destruction, as FirstStretchWithin gives it.
+// The first stretch of every way from the start, up to the target or the first destruction, spending at most
+// `mesos`: the share that reaches the target with no destruction, and the chance that the first destruction costs
+// exactly each amount, so that a share within `mesos` is the first plus the sum over the amounts d of their chance
+// times the share from the restart state within mesos - d. For goals whose first stretch has few charges (15 to 18
+// stars) but many ways after a destruction.
+struct FirstStretch {
+    ExactShare finished;
+    std::vector<std::pair<std::uint64_t, ExactShare>> destroyedAt;  // ascending amounts
+};
 std::optional<FirstStretch> QueuedFirstStretch(const GoalChain& chain, std::uint64_t mesos,
                                                QueuedWaysLimits limits = {}, std::stop_token stop = {});

@@ -318,7 +318,7 @@ TEST(ExactAnalysis, TheFirstStretchAndTheRestartMakeTheShare) {
     int withDestructions = 0;
     for (const std::uint64_t x : {30'000'000ull, 60'000'000ull, 90'000'000ull, 110'000'000ull}) {
         SCOPED_TRACE(x);
-        const std::optional<FirstStretch> first = FirstStretchWithin(chain, x);
+        const std::optional<FirstStretch> first = QueuedFirstStretch(chain, x);
         ASSERT_TRUE(first.has_value());
         double share = 0.5 * (first->finished.low + first->finished.high);
         for (const auto& [amount, chance] : first->destroyedAt) {
