@@ -18,7 +18,6 @@
 #include <span>
 #include <ostream>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -121,8 +120,7 @@ int PrintExact(const CliOptions& options, std::ostream& out, std::ostream& err, 
     const SimSettings& settings = options.settings;
     if (options.method == Method::Compare) {
         // The choices' rows side by side on every core, as many as the memory allows.
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const ChoiceTable table = CompareChoices(settings, 0.01, {}, std::min(cores, CurvesThatFit(memoryLimit)));
+        const ChoiceTable table = CompareChoices(settings, 0.01, {}, CurvesSideBySide(memoryLimit));
         out << TableText(ChoiceTableCells(table)) << ChoiceSummaryText(table);
         return 0;
     }

@@ -38,10 +38,6 @@ std::string SpreadChartDescription(const SpreadFigures& figures, const Histogram
     return text;
 }
 
-std::string ExactChartDescription(const CostDistribution& distribution, const AmountAxis& axis, std::uint64_t budget) {
-    return ExactChartDescription(distribution, axis, budget, distribution.BudgetShare(budget));
-}
-
 std::string ExactChartDescription(const CostDistribution& distribution, const AmountAxis& axis, std::uint64_t budget,
                                   const ShareBracket& share) {
     std::string text = "선은 소비 메소마다 그 안에 목표에 닿는 표본의 정확한 누적 비율입니다. ";

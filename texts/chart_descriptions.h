@@ -24,9 +24,8 @@ std::string SpreadChartDescription(const SpreadFigures& figures, const Histogram
                                    std::int64_t budget, std::string_view budgetShare);
 
 // The analysis dialog's chart: the exact cumulative share across the axis, its median and 90th percentile, and the
-// share within the budget with where the budget falls on the axis.
-std::string ExactChartDescription(const CostDistribution& distribution, const AmountAxis& axis, std::uint64_t budget);
-// The same with the budget's share already worked out.
+// share within the budget (CostDistribution::BudgetShare, or ShareWithin while that is worked out) with where the
+// budget falls on the axis.
 std::string ExactChartDescription(const CostDistribution& distribution, const AmountAxis& axis, std::uint64_t budget,
                                   const ShareBracket& share);
 

@@ -17,7 +17,6 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -91,10 +90,8 @@ AnalysisCurves ComputeAnalysisCurves(const SimSettings& settings, std::stop_toke
     AnalysisCurves curves;
     curves.distribution = ComputeCostDistribution(settings, {.stop = stop});
     if (stop.stop_requested()) return curves;
-    // The choices' rows side by side on every core, as many as the memory allows beside the curve already kept.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned fit = std::max(2u, CurvesThatFit(memoryLimit)) - 1;
-    curves.choices = CompareChoices(settings, 0.01, stop, std::min(cores, fit));
+    // The choices' rows side by side, beside the curve already kept.
+    curves.choices = CompareChoices(settings, 0.01, stop, CurvesSideBySide(memoryLimit, 1));
     return curves;
 }
 

@@ -169,7 +169,7 @@ ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos, std::stop_token 
         }
     }
     if (!better && !stop.stop_requested()) {
-        std::optional<ExactShare> exact = LatticeShareWithin(*chain_, mesos, 400'000'000, 64ull << 20, stop);
+        std::optional<ExactShare> exact = LatticeShareWithin(*chain_, mesos, {}, stop);
         if (!exact && !stop.stop_requested()) exact = QueuedWaysShare(*chain_, mesos, {}, stop);
         if (exact) better = ShareBracket{exact->low, exact->high};
     }
@@ -181,7 +181,7 @@ ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos, std::stop_token 
 }
 
 // F(x) = A(x) + sum over d of p_d F_restart(x - d): A the share reaching the target with no destruction within x,
-// p_d the chance that the first destruction costs exactly d, both exact; F_restart bracketed by the curve of the same
+// p_d the chance that the first destruction costs exactly d, both followed way by way (queued_ways.h); F_restart bracketed by the curve of the same
 // goal from the restart state (this one, when the goal starts there). The steps of A, where samples with no
 // destruction spend the same, are exact; those of F_restart are spread over the amounts d.
 std::optional<ShareBracket> CostDistribution::AfterFirstDestruction(std::uint64_t mesos,

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <thread>
 #include <vector>
 
 // The distribution of the mesos one sample spends, as brackets that are proven rather than estimated: every share and
@@ -71,8 +72,8 @@ public:
     // that many samples spend exactly (a short goal's samples with no failure, say), the share is followed exactly
     // along every way when the goal is short enough (exact_share.h), or in order of amount with every amount exact
     // (lattice_share.h, queued_ways.h), or along every first stretch up to the first destruction, the restart's own
-    // curve taking it from there. Slower than ShareWithin (up to a curve from the
-    // restart): not for drawing, nor for a window's own thread. Asked to stop, it returns ShareWithin's bracket soon.
+    // curve taking it from there. Slower than ShareWithin (up to a curve from the restart): not for drawing, nor for a
+    // window's own thread. Asked to stop, it returns ShareWithin's bracket soon.
     ShareBracket BudgetShare(std::uint64_t mesos, std::stop_token stop = {}) const;
     // The width a share's bracket is meant to keep within.
     double ShareGoal() const { return shareWidth_; }
@@ -117,6 +118,14 @@ inline bool CurveFits(std::uint64_t memoryLimit) { return memoryLimit == 0 || kC
 inline unsigned CurvesThatFit(std::uint64_t memoryLimit) {
     if (memoryLimit == 0) return 64;
     return static_cast<unsigned>(std::min<std::uint64_t>(64, memoryLimit / 2 / kCurveMemory));
+}
+
+// How many curves to compute side by side (the choices' rows): one per core, as many as fit within `memoryLimit`
+// beside `kept` curves already held, one at least.
+inline unsigned CurvesSideBySide(std::uint64_t memoryLimit, unsigned kept = 0) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned fit = CurvesThatFit(memoryLimit);
+    return std::min(cores, fit > kept ? fit - kept : 1u);
 }
 
 // The percentiles --stats and --exact print, as shares: median, 75th, 90th, 95th, 99th and 99.9th.

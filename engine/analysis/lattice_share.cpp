@@ -17,8 +17,8 @@ void AddScaled(double* __restrict into, const double* __restrict from, double p,
 }  // namespace
 
 // Error: ChainMoves::Gamma, the finished share summing at most cells * states terms.
-std::optional<ExactShare> LatticeShareWithin(const GoalChain& chain, std::uint64_t mesos, std::uint64_t workLimit,
-                                             std::uint64_t memoryLimit, std::stop_token stop) {
+std::optional<ExactShare> LatticeShareWithin(const GoalChain& chain, std::uint64_t mesos, LatticeLimits limits,
+                                             std::stop_token stop) {
     if (chain.states.empty()) return ExactShare{1.0, 1.0};
     const std::size_t states = chain.states.size();
     std::uint64_t unit = 0;
@@ -27,7 +27,7 @@ std::optional<ExactShare> LatticeShareWithin(const GoalChain& chain, std::uint64
         unit = std::gcd(unit, static_cast<std::uint64_t>(s.charge));
     }
     const std::uint64_t cells = mesos / unit + 1;
-    if (cells > workLimit / states) return std::nullopt;
+    if (cells > limits.work / states) return std::nullopt;
     const ChainMoves m = LayOutMoves(chain, false);
 
     // The multiples are taken a block at a time, a block no longer than the smallest charge, so nothing arrives in the
@@ -45,7 +45,7 @@ std::optional<ExactShare> LatticeShareWithin(const GoalChain& chain, std::uint64
     }
     std::uint64_t slots = 0;
     for (const std::uint64_t r : ringOf) slots += r;
-    if (slots > memoryLimit / sizeof(double)) return std::nullopt;
+    if (slots > limits.memory / sizeof(double)) return std::nullopt;
 
     // The chance of state i at multiple k is chance[start[i] + k mod ringOf[i]].
     std::vector<double> chance(slots, 0.0);

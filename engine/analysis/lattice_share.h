@@ -12,10 +12,15 @@
 // having spent each multiple, filled in order of amount, holds every way with no rounding of amounts at all. Only the
 // arithmetic rounds, and every term is positive, so its error is a small relative one (bounded in the .cpp): the
 // bracket is a millionth of the share wide at worst. For goals of many attempts whose charges share a large divisor;
-// queued_ways.h does the same for few attempts over any charges.
+// queued_ways.h does the same for fewer attempts over any charges.
 //
-// The work is the states times the multiples within `mesos`; nullopt when that passes `workLimit` or the ring of
-// amounts one attempt can reach would take more than `memoryLimit` bytes. Asked to stop, it gives up (nullopt) soon.
-std::optional<ExactShare> LatticeShareWithin(const GoalChain& chain, std::uint64_t mesos,
-                                             std::uint64_t workLimit = 400'000'000,
-                                             std::uint64_t memoryLimit = 64ull << 20, std::stop_token stop = {});
+// The work is the states times the multiples within `mesos` (about a nanosecond each); nullopt, before any of it is
+// done, when that passes `limits.work` or the rings of amounts an attempt into each state can reach would take more
+// than `limits.memory` bytes. Asked to stop, it gives up (nullopt) within a block of multiples.
+struct LatticeLimits {
+    std::uint64_t work = 400'000'000;
+    std::uint64_t memory = 64ull << 20;
+};
+
+std::optional<ExactShare> LatticeShareWithin(const GoalChain& chain, std::uint64_t mesos, LatticeLimits limits = {},
+                                             std::stop_token stop = {});

@@ -67,12 +67,14 @@ inline void AnalysisDialog(const Reader& read, const TypeBudget& typeBudget, con
     EXPECT_EQ(chart.role, Read::Role::Chart);
     EXPECT_EQ(chart.name, kExactChartName);
     const auto mean = static_cast<std::uint64_t>(AnalyzeGoal(settings).means.mesos);
-    EXPECT_EQ(chart.description, ExactChartDescription(dialog.Distribution(), dialog.Axis(), mean));
+    EXPECT_EQ(chart.description, ExactChartDescription(dialog.Distribution(), dialog.Axis(), mean,
+                                                        dialog.Distribution().BudgetShare(mean)));
     EXPECT_TRUE(chart.rows.empty());
 
     typeBudget(dialog, "2000000000");
     chart = read(dialog, res::IDC_ANALYSIS_CHART);
-    EXPECT_EQ(chart.description, ExactChartDescription(dialog.Distribution(), dialog.Axis(), 2'000'000'000));
+    EXPECT_EQ(chart.description, ExactChartDescription(dialog.Distribution(), dialog.Axis(), 2'000'000'000,
+                                                        dialog.Distribution().BudgetShare(2'000'000'000)));
     EXPECT_NE(chart.description.find("예산 2,000,000,000 메소"), std::string::npos) << chart.description;
 
     struct Table {

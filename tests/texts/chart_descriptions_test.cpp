@@ -46,7 +46,7 @@ TEST(ExactChartDescription, TellsTheMedianTheNinetiethPercentileAndWhereTheBudge
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string text = ExactChartDescription(distribution, axis, c.budget);
+        const std::string text = ExactChartDescription(distribution, axis, c.budget, distribution.BudgetShare(c.budget));
         EXPECT_TRUE(Has(text, "로그 눈금")) << text;
         EXPECT_TRUE(Has(text, "소비 메소(중앙값) " + AmountBracketText(distribution.Percentile(0.5)))) << text;
         EXPECT_TRUE(Has(text, "소비 메소(상위 10% 경계) " + AmountBracketText(distribution.Percentile(0.9)))) << text;
