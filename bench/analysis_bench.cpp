@@ -1,9 +1,9 @@
 // The exact analysis on one core: the means, per-star table and destruction counts (every goal under a millisecond;
 // a sweep of goals across the options says how slow the slowest is and how often the exact rational solve runs),
-// the cumulative curve with its brackets, and the table of six choices; beside them the sampled answer to the same
-// question, a run of 0 -> 25 with 10,000 samples, and how many times longer it takes than the exact one. The curve's
-// counters say how far its brackets came: the widest percentile bracket relative to its amount (the goal is 0.1%),
-// and the share the curve covers.
+// the cumulative curve with its brackets, a budget's share on a step of the curve, and the table of six choices;
+// beside them the sampled answer to the same question, a run of 0 -> 25 with 10,000 samples, and how many times longer
+// it takes than the exact one. The curve's counters say how far its brackets came: the widest percentile bracket
+// relative to its amount (the goal is 0.1%), and the share the curve covers.
 #include "engine/analysis/choices.h"
 #include "engine/analysis/cost_distribution.h"
 #include "engine/analysis/goal_analysis.h"
@@ -23,6 +23,17 @@ SimSettings Goal(int start, int target, double bonus, ItemKind kind = ItemKind::
     SimSettings s = Level150(1, start, target, bonus);
     s.itemKind = kind;
     s.starLimit = StarLimit(150, kind);
+    return s;
+}
+
+// A goal of another level with the guard and the discounts, star catch 4.5.
+SimSettings Discounted(int level, int start, int target, int firstGuardedStar, int mvp, int pcRoom) {
+    SimSettings s = Goal(start, target, 4.5);
+    s.itemLevel = level;
+    s.starLimit = StarLimit(level, ItemKind::Normal);
+    s.firstGuardedStar = firstGuardedStar;
+    s.mvpDiscount = mvp;
+    s.pcRoomDiscount = pcRoom;
     return s;
 }
 
@@ -152,6 +163,18 @@ void ExactCurve(benchmark::State& state, SimSettings settings) {
     state.counters["meets_goal"] = d.MeetsGoal() ? 1 : 0;
 }
 
+// A player's budget where the passes' bracket spans a step of the curve (the nearest-rank amount of a share, where many
+// samples spend exactly the same): the share the runner's --budget and the analysis dialog print, and both widths.
+void BudgetOnAStep(benchmark::State& state, SimSettings settings, double share) {
+    const CostDistribution d = ComputeCostDistribution(settings);
+    const std::uint64_t budget = d.Percentile(share).low;
+    ShareBracket s;
+    for (auto _ : state) s = d.BudgetShare(budget);
+    const ShareBracket passes = d.ShareWithin(budget);
+    state.counters["passes_width"] = passes.high - passes.low;
+    state.counters["budget_width"] = s.high - s.low;
+}
+
 void Choices(benchmark::State& state, SimSettings settings) {
     for (auto _ : state) benchmark::DoNotOptimize(CompareChoices(settings));
 }
@@ -196,6 +219,22 @@ int Register() {
     benchmark::RegisterBenchmark("means/sweep", MeansSweep)->Unit(benchmark::kMillisecond)->Iterations(1);
     for (const NamedGoal& g : kGoals) {
         benchmark::RegisterBenchmark((std::string("curve/") + g.name).c_str(), ExactCurve, g.settings)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    const struct {
+        const char* name;
+        SimSettings settings;
+        double share;
+    } steps[] = {
+        // Restarts after many attempts at cheap stars whose charges share only 4 mesos.
+        {"13to18_level136_guard15_mvp3_pc", Discounted(136, 13, 18, 15, 3, 5), 35.0 / 301.0},
+        // Every star guarded, charges in 5 mesos.
+        {"12to15_level128_guard12_mvp5", Discounted(128, 12, 15, 12, 5, 0), 0.05},
+    };
+    for (const auto& step : steps) {
+        benchmark::RegisterBenchmark((std::string("budget/") + step.name).c_str(), BudgetOnAStep, step.settings,
+                                     step.share)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }

@@ -25,6 +25,10 @@ constexpr double kLevels[] = {1e-10, 1e-8, 1e-6, 1e-5};
 constexpr std::uint64_t kDeepest = 40;
 constexpr std::uint64_t kDeepestOnExactGrid = 200;
 
+// A budget's share follows the ways at a state and an amount with at least this chance exactly, the rest on a coarse
+// lattice (queued_ways.h): a step of the curve is many samples spending exactly the same, which are heavy ways.
+constexpr double kLightWay = 1e-5;
+
 std::uint64_t Times(std::uint64_t attempts, std::uint64_t charge) {
     const unsigned __int128 amount = static_cast<unsigned __int128>(attempts) * charge;
     return amount > kLargest ? kLargest : static_cast<std::uint64_t>(amount);
@@ -66,9 +70,7 @@ void CostDistribution::CheckGoal(double relativeWidth) {
     }
 }
 
-void CostDistribution::KeepChain(std::shared_ptr<const GoalChain> chain, const SimSettings& settings,
-                                 double relativeWidth, double shareWidth) {
-    settings_ = settings;
+void CostDistribution::KeepChain(std::shared_ptr<const GoalChain> chain, double relativeWidth, double shareWidth) {
     shareWidth_ = shareWidth;
     smallestCharge_ = SmallestCharge(*chain);
     chain_ = std::move(chain);
@@ -162,52 +164,20 @@ AmountBracket BracketedPass::Percentile(double share) const {
 ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos, std::stop_token stop) const {
     const ShareBracket s = ShareWithin(mesos);
     if (s.high - s.low <= shareWidth_ || !chain_ || smallestCharge_ == 0) return s;
-    std::optional<ShareBracket> better;
-    if (mesos / smallestCharge_ <= kDeepest) {
-        if (const std::optional<ExactShare> exact = ExactShareWithin(*chain_, mesos, 200000, stop)) {
-            better = ShareBracket{exact->low, exact->high};
+    std::optional<ExactShare> better;
+    if (mesos / smallestCharge_ <= kDeepest) better = ExactShareWithin(*chain_, mesos, 200000, stop);
+    // Lighter ways followed exactly where the first bracket is still wider than the goal.
+    for (const double lightest : {kLightWay, kLightWay / 10}) {
+        if ((better && better->high - better->low <= shareWidth_) || stop.stop_requested()) break;
+        if (std::optional<ExactShare> tiers = QueuedWaysShare(*chain_, mesos, {.lightest = lightest}, stop)) {
+            better = tiers;
         }
     }
-    if (!better && !stop.stop_requested()) {
-        std::optional<ExactShare> exact = LatticeShareWithin(*chain_, mesos, {}, stop);
-        if (!exact && !stop.stop_requested()) exact = QueuedWaysShare(*chain_, mesos, {}, stop);
-        if (exact) better = ShareBracket{exact->low, exact->high};
-    }
-    if (!better && !stop.stop_requested()) better = AfterFirstDestruction(mesos, stop);
+    if (!better && !stop.stop_requested()) better = LatticeShareWithin(*chain_, mesos, {}, stop);
     if (!better || stop.stop_requested()) return s;
     // Both hold the truth.
     const ShareBracket both{std::max(s.low, better->low), std::min(s.high, better->high)};
-    return both.low <= both.high ? both : *better;
-}
-
-// F(x) = A(x) + sum over d of p_d F_restart(x - d): A the share reaching the target with no destruction within x,
-// p_d the chance that the first destruction costs exactly d, both followed way by way (queued_ways.h); F_restart bracketed by the curve of the same
-// goal from the restart state (this one, when the goal starts there). The steps of A, where samples with no
-// destruction spend the same, are exact; those of F_restart are spread over the amounts d.
-std::optional<ShareBracket> CostDistribution::AfterFirstDestruction(std::uint64_t mesos,
-                                                                    const std::stop_token& stop) const {
-    if (chain_->restartState < 0) return std::nullopt;
-    const std::optional<FirstStretch> first = QueuedFirstStretch(*chain_, mesos, {}, stop);
-    if (!first) return std::nullopt;
-    std::optional<CostDistribution> fromRestart;
-    if (chain_->restartState != 0) {
-        SimSettings restart = settings_;
-        restart.startStar = chain_->states[static_cast<std::size_t>(chain_->restartState)].star;
-        fromRestart = ComputeCostDistribution(
-            restart, {.relativeWidth = relativeWidth_, .shareWidth = shareWidth_, .stop = stop});
-        if (stop.stop_requested()) return std::nullopt;
-    }
-    const CostDistribution& after = fromRestart ? *fromRestart : *this;
-    double low = first->finished.low, high = first->finished.high;
-    for (const auto& [amount, chance] : first->destroyedAt) {
-        const ShareBracket g = after.ShareWithin(mesos - amount);
-        low += chance.low * g.low;
-        high += chance.high * g.high;
-    }
-    // Each product and sum rounds by a unit of itself at most, and nothing is negative.
-    const double terms = static_cast<double>(2 * first->destroyedAt.size() + 2);
-    const double gamma = RoundingGamma(terms);
-    return ShareBracket{std::max(0.0, low * (1.0 - gamma)), std::min(1.0, high * (1.0 + gamma))};
+    return both.low <= both.high ? both : ShareBracket{better->low, better->high};
 }
 
 ShareBracket CostDistribution::ShareWithin(std::uint64_t mesos) const {

@@ -71,9 +71,9 @@ public:
     // The same for a budget the player gives: where the bracket is wider than the share's goal next to an amount
     // that many samples spend exactly (a short goal's samples with no failure, say), the share is followed exactly
     // along every way when the goal is short enough (exact_share.h), or in order of amount with every amount exact
-    // (lattice_share.h, queued_ways.h), or along every first stretch up to the first destruction, the restart's own
-    // curve taking it from there. Slower than ShareWithin (up to a curve from the restart): not for drawing, nor for a
-    // window's own thread. Asked to stop, it returns ShareWithin's bracket soon.
+    // for the heavy ways and the light ones on a coarse lattice (queued_ways.h), or on the charges' own lattice
+    // (lattice_share.h). Slower than ShareWithin (a tenth of a second): not for drawing, nor for a window's own
+    // thread. Asked to stop, it returns ShareWithin's bracket soon.
     ShareBracket BudgetShare(std::uint64_t mesos, std::stop_token stop = {}) const;
     // The width a share's bracket is meant to keep within.
     double ShareGoal() const { return shareWidth_; }
@@ -88,12 +88,10 @@ public:
     bool MeetsGoal() const { return meetsGoal_; }
 
     // The goal's chain, for the exact share at an atom of mass that a percentile's share falls on (exact_share.h).
-    void KeepChain(std::shared_ptr<const GoalChain> chain, const SimSettings& settings, double relativeWidth,
-                   double shareWidth);
+    void KeepChain(std::shared_ptr<const GoalChain> chain, double relativeWidth, double shareWidth);
 
 private:
     AmountBracket OnAtom(AmountBracket bracket, double share) const;
-    std::optional<ShareBracket> AfterFirstDestruction(std::uint64_t mesos, const std::stop_token& stop) const;
     void CheckGoal(double relativeWidth);
 
     std::vector<BracketedPass> passes_;
@@ -101,7 +99,6 @@ private:
     AttemptCountDistribution attempts_;
     std::uint64_t attemptCharge_ = 0;  // 0: the passes and the tail answer
     std::shared_ptr<const GoalChain> chain_;
-    SimSettings settings_;
     std::uint64_t smallestCharge_ = 0;
     double relativeWidth_ = 0.001;
     double shareWidth_ = 0.0001;

@@ -276,7 +276,6 @@ CostDistribution ComputeWithoutAtoms(const SimSettings& settings, const CostDist
 
 CostDistribution ComputeCostDistribution(const SimSettings& settings, const CostDistributionOptions& options) {
     CostDistribution d = ComputeWithoutAtoms(settings, options);
-    d.KeepChain(std::make_shared<const GoalChain>(BuildGoalChain(settings)), settings, options.relativeWidth,
-                options.shareWidth);
+    d.KeepChain(std::make_shared<const GoalChain>(BuildGoalChain(settings)), options.relativeWidth, options.shareWidth);
     return d;
 }

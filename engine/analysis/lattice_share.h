@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/analysis/chain_moves.h"
 #include "engine/analysis/exact_share.h"
 #include "engine/analysis/goal_chain.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stop_token>
 
 // The share of samples that reach the target spending at most `mesos`, on the lattice of the charges' common
@@ -24,3 +26,16 @@ struct LatticeLimits {
 
 std::optional<ExactShare> LatticeShareWithin(const GoalChain& chain, std::uint64_t mesos, LatticeLimits limits = {},
                                              std::stop_token stop = {});
+
+// The walk both lattices make (the exact one above, and the coarse ones of queued_ways.h): each state's attempt moves
+// it step[i] >= 1 multiples on, and a way counts as finished when its last attempt ends within `cells` multiples (at
+// most cells - 1). The chances start as `starts`, in increasing order of multiple. Returns the finished chance;
+// nullopt when the rings would take more than `memory` bytes, or when asked to stop.
+struct LatticeStart {
+    std::uint64_t multiple = 0;
+    std::uint32_t state = 0;
+    double chance = 0.0;
+};
+std::optional<double> WalkLattice(const ChainMoves& moves, std::span<const std::uint64_t> step, std::uint64_t cells,
+                                  std::span<const LatticeStart> starts, std::uint64_t memory,
+                                  const std::stop_token& stop);

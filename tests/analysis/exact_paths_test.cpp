@@ -253,8 +253,9 @@ TEST(ExactAnalysis, AGoalWhoseAttemptsCostNothingSpendsNothing) {
     EXPECT_EQ(median.high, 0u);
 }
 
-// Every way followed in order of amount, with every amount exact: on the charges' lattice, and in queues by charge.
-// Both against the ways played from the rules, on goals with restarts, the guard, the sale and no star catch.
+// Every way followed in order of amount, with every amount exact: on the charges' lattice, and in queues by charge;
+// and the heavy ways so with the light ones on a coarse lattice, a bracket. All against the ways played from the
+// rules, on goals with restarts, the guard, the sale and no star catch.
 TEST(ExactAnalysis, TheWaysInOrderOfAmountGiveTheExactShare) {
     const struct {
         GoalCase goal;
@@ -280,6 +281,14 @@ TEST(ExactAnalysis, TheWaysInOrderOfAmountGiveTheExactShare) {
             EXPECT_GE(share->high, exact);
             EXPECT_LE(share->high - share->low, 1e-6 * exact);
         }
+        // Most ways light, on a lattice of 100,000 cells: a bracket no longer exact, still within the goal.
+        const std::optional<ExactShare> tiers =
+            QueuedWaysShare(chain, c.budget, {.lightest = 1e-3, .coarseCells = 100'000});
+        ASSERT_TRUE(tiers.has_value());
+        EXPECT_LE(tiers->low, exact);
+        EXPECT_GE(tiers->high, exact);
+        EXPECT_GT(tiers->high - tiers->low, 1e-6 * exact);
+        EXPECT_LE(tiers->high - tiers->low, 1e-4);
     }
 }
 
@@ -307,33 +316,32 @@ TEST(ExactAnalysis, ABudgetOnAStepOfAGuardedGoalGetsItsExactShare) {
     EXPECT_GE(wide, 1) << "no budget the passes leave wide: the case shows nothing";
 }
 
-// Past the ways a budget's share can follow, a share is what reaches the target before any destruction plus, for
-// each amount the first destruction can cost, its chance times the share from the restart within what is left.
-// Checked against every way played from the rules on amounts they can reach.
-TEST(ExactAnalysis, TheFirstStretchAndTheRestartMakeTheShare) {
-    const SimSettings s = Goal(ItemKind::Normal, 150, 13, 15, 0.0);
-    SimSettings fromRestart = s;
-    fromRestart.startStar = 12;
-    const GoalChain chain = BuildGoalChain(s);
-    int withDestructions = 0;
-    for (const std::uint64_t x : {30'000'000ull, 60'000'000ull, 90'000'000ull, 110'000'000ull}) {
-        SCOPED_TRACE(x);
-        const std::optional<FirstStretch> first = QueuedFirstStretch(chain, x);
-        ASSERT_TRUE(first.has_value());
-        double share = 0.5 * (first->finished.low + first->finished.high);
-        for (const auto& [amount, chance] : first->destroyedAt) {
-            ASSERT_LE(amount, x);
-            share += 0.5 * (chance.low + chance.high) *
-                     ShareWithinByRules(fromRestart, static_cast<std::int64_t>(x - amount));
-        }
-        withDestructions += first->destroyedAt.empty() ? 0 : 1;
-        EXPECT_NEAR(share, ShareWithinByRules(s, static_cast<std::int64_t>(x)), 1e-13);
-    }
-    EXPECT_GE(withDestructions, 2);
+// A restart after many attempts at cheap stars whose charges share only 4 mesos (MVP 3% and the PC room): too many
+// ways to follow every one, too fine a divisor for the charges' own lattice. On a step of its curve (a budget at the
+// nearest-rank amount of a share, 17 thousand mesos past one amount that 2.7 in 10,000 samples spend exactly), the
+// passes' bracket spans the step; the heavy ways followed exactly and the light ones on a coarse lattice put the
+// budget on its side. The exact share, every way followed (some 30 million steps, 200 MB), lies within.
+TEST(ExactAnalysis, ABudgetOnAStepOfARestartingGoalGetsItsShare) {
+    const SimSettings s = With(Goal(ItemKind::Normal, 136, 13, 18, 4.5), [](SimSettings& s) {
+        s.firstGuardedStar = 15;
+        s.mvpDiscount = 3;
+        s.pcRoomDiscount = 5;
+    });
+    const CostDistribution d = ComputeCostDistribution(s);
+    const std::uint64_t x = d.Percentile(35.0 / 301.0).low;
+    const ShareBracket passes = d.ShareWithin(x);
+    ASSERT_GT(passes.high - passes.low, 1e-4) << "the passes decide this budget: the case shows nothing";
+    const ShareBracket budget = d.BudgetShare(x);
+    EXPECT_LE(budget.high - budget.low, 1e-4);
+    const std::optional<ExactShare> exact =
+        QueuedWaysShare(BuildGoalChain(s), x, {.work = 40'000'000, .memory = 512ull << 20});
+    ASSERT_TRUE(exact.has_value());
+    EXPECT_LE(budget.low, exact->low);
+    EXPECT_GE(budget.high, exact->high);
 }
 
-// Goals whose steps lie past the ways a share can follow, but whose first stretch has few charges: every budget's
-// share within its goal, and within the passes' own bracket.
+// Goals whose steps lie past the ways a share can follow exactly, with restarts after every destruction: every
+// budget's share within its goal, and within the passes' own bracket.
 TEST(ExactAnalysis, ABudgetPastTheWaysStillGetsItsGoal) {
     const GoalCase goals[] = {
         {"16 to 18", Goal(ItemKind::Normal, 150, 16, 18, 4.5)},
