@@ -29,6 +29,21 @@ constexpr std::uint64_t kDeepestOnExactGrid = 200;
 // lattice (queued_ways.h): a step of the curve is many samples spending exactly the same, which are heavy ways.
 constexpr double kLightWay = 1e-5;
 
+// Lighter ways followed exactly where the bracket is still wider than the goal; fewer where the heavy ways are too
+// many to follow.
+std::optional<ExactShare> HeavyWaysShare(const GoalChain& chain, std::uint64_t mesos, double goal,
+                                         const std::stop_token& stop) {
+    const std::optional<ExactShare> share = QueuedWaysShare(chain, mesos, {.lightest = kLightWay}, stop);
+    if (stop.stop_requested()) return std::nullopt;
+    if (!share) return QueuedWaysShare(chain, mesos, {.lightest = 10 * kLightWay}, stop);
+    if (share->high - share->low > goal) {
+        if (std::optional<ExactShare> finer = QueuedWaysShare(chain, mesos, {.lightest = kLightWay / 10}, stop)) {
+            return finer;
+        }
+    }
+    return share;
+}
+
 std::uint64_t Times(std::uint64_t attempts, std::uint64_t charge) {
     const unsigned __int128 amount = static_cast<unsigned __int128>(attempts) * charge;
     return amount > kLargest ? kLargest : static_cast<std::uint64_t>(amount);
@@ -166,13 +181,7 @@ ShareBracket CostDistribution::BudgetShare(std::uint64_t mesos, std::stop_token 
     if (s.high - s.low <= shareWidth_ || !chain_ || smallestCharge_ == 0) return s;
     std::optional<ExactShare> better;
     if (mesos / smallestCharge_ <= kDeepest) better = ExactShareWithin(*chain_, mesos, 200000, stop);
-    // Lighter ways followed exactly where the first bracket is still wider than the goal.
-    for (const double lightest : {kLightWay, kLightWay / 10}) {
-        if ((better && better->high - better->low <= shareWidth_) || stop.stop_requested()) break;
-        if (std::optional<ExactShare> tiers = QueuedWaysShare(*chain_, mesos, {.lightest = lightest}, stop)) {
-            better = tiers;
-        }
-    }
+    if (!better && !stop.stop_requested()) better = HeavyWaysShare(*chain_, mesos, shareWidth_, stop);
     if (!better && !stop.stop_requested()) better = LatticeShareWithin(*chain_, mesos, {}, stop);
     if (!better || stop.stop_requested()) return s;
     // Both hold the truth.
