@@ -117,7 +117,8 @@ std::optional<Followed> Follow(const GoalChain& chain, const ChainMoves& m, std:
 //
 // Error: a way counted on the lattice rounded down makes at most cells / (smallest step) attempts there, after at
 // most mesos / (smallest charge) heavy ones; ChainMoves::GammaOver with those, summing the heavy ways' terms and two
-// lattices' cells times states more.
+// lattices' cells times states more, and a light way's chance added once to at most all the others that start at its
+// state and multiple.
 std::optional<ExactShare> WithLightWays(const GoalChain& chain, const ChainMoves& m, std::uint64_t mesos,
                                         const Followed& f, std::uint64_t coarseCells, std::uint64_t memory,
                                         const std::stop_token& stop) {
@@ -141,7 +142,8 @@ std::optional<ExactShare> WithLightWays(const GoalChain& chain, const ChainMoves
     if (!least) return std::nullopt;
 
     const double attempts = static_cast<double>(mesos / m.smallestCharge + cells / (m.smallestCharge / unit) + 1);
-    const double sums = static_cast<double>(f.work) + 2.0 * static_cast<double>(cells) * static_cast<double>(states);
+    const double sums = static_cast<double>(f.work) + 2.0 * static_cast<double>(cells) * static_cast<double>(states) +
+                        static_cast<double>(f.light.size());
     const double gamma = m.GammaOver(attempts, sums);
     if (!(gamma < 0x1p-20)) return std::nullopt;
     return ExactShare{(f.finished + *least) / (1.0 + gamma), std::min(1.0, (f.finished + *most) / (1.0 - gamma))};
