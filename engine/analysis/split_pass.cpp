@@ -10,7 +10,6 @@
 
 namespace {
 
-// The unit roundoff of double arithmetic.
 // A block is at most this many buckets; every ring keeps a mirror of its first kLongestBlock + 1 slots after its
 // end, so that the kLongestBlock + 1 buckets a way reads never wrap around.
 constexpr std::uint64_t kLongestBlock = 512;

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // The chain as y = G (P y + r): P among the states, r what ends a sample in each, both from the chain's rounded
 // chances (each within a unit of roundoff of the exact count over 2^60).
 struct TiltedSystem {

@@ -21,7 +21,6 @@
 
 namespace {
 
-// Runs of a billion attempts and more: too slow for an unoptimised, instrumented build.
 TEST(RollThreshold, SplitsTheBlockValuesExactlyWhereTheRollReachesTheRange) {
     for (std::int32_t range : {1, 2, 126, 34500, 35810, 50000, 58500, 95000, 99999, 100000}) {
         SCOPED_TRACE(range);
